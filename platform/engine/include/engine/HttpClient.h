@@ -1,0 +1,88 @@
+#pragma once
+// HTTP over libcurl on a worker thread. send() only queues; the response (or a null one when
+// the client is torn down) reaches the callback on the main thread on a later frame, through
+// the scheduler's main-thread queue. Non-2xx statuses and transport errors are failures with
+// their error text. Default time-outs: 10 s to connect, 30 s in all (settable).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+class HttpClient;
+class HttpResponse;
+
+class HttpRequest : public Ref {
+public:
+    enum class Type { GET, POST, PUT, DELETE_ };
+    using Callback = std::function<void(HttpClient*, HttpResponse*)>;
+    HttpRequest() = default;
+    void setUrl(const std::string& url) { _url = url; }
+    const std::string& getUrl() const { return _url; }
+    void setRequestType(Type t) { _type = t; }
+    Type getRequestType() const { return _type; }
+    void setRequestData(const char* data, size_t len) { _data.assign(data, data + len); }
+    const std::vector<char>& getRequestData() const { return _data; }
+    void setTag(const std::string& tag) { _tag = tag; }
+    const std::string& getTag() const { return _tag; }
+    void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
+    const std::vector<std::string>& getHeaders() const { return _headers; }
+    void setResponseCallback(const Callback& cb) { _callback = cb; }
+    const Callback& getCallback() const { return _callback; }
+
+private:
+    std::string _url;
+    Type _type = Type::GET;
+    std::vector<char> _data;
+    std::string _tag;
+    std::vector<std::string> _headers;
+    Callback _callback;
+};
+
+class HttpResponse : public Ref {
+public:
+    explicit HttpResponse(HttpRequest* request);
+    ~HttpResponse() override;
+    HttpRequest* getHttpRequest() const { return _request; }
+    bool isSucceed() const { return _succeed; }
+    long getResponseCode() const { return _code; }
+    std::vector<char>* getResponseData() { return &_body; }
+    const std::vector<char>& getResponseDataRef() const { return _body; }
+    std::string getResponseDataString() const { return std::string(_body.begin(), _body.end()); }
+    const std::string& getErrorBuffer() const { return _error; }
+
+    void setSucceed(bool s) { _succeed = s; }
+    void setResponseCode(long c) { _code = c; }
+    void setResponseData(const std::vector<char>& body) { _body = body; }
+    void setErrorBuffer(const std::string& e) { _error = e; }
+
+private:
+    HttpRequest* _request;
+    bool _succeed = false;
+    long _code = 0;
+    std::vector<char> _body;
+    std::string _error;
+};
+
+class HttpClient {
+public:
+    static HttpClient* getInstance();
+    static void destroyInstance();  // waits for the worker; pending callbacks get null responses
+    void send(HttpRequest* request);
+    void setTimeoutForConnect(int seconds);
+    int getTimeoutForConnect() const;
+    void setTimeoutForRead(int seconds);  // whole-transfer time-out
+    int getTimeoutForRead() const;
+    size_t pendingCount() const;  // queued or in flight, reply not yet delivered
+
+private:
+    HttpClient();
+    ~HttpClient();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Keeps an engine area linkable before its first source lands.
