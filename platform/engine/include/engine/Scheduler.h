@@ -19,6 +19,8 @@ public:
     using UpdateFn = std::function<void(float)>;
     using TimerFn = std::function<void(float)>;
     static constexpr unsigned int REPEAT_FOREVER = 0xfffffffeu;
+    // Runs before every other update (the action manager uses it).
+    static constexpr int PRIORITY_SYSTEM = -2147483647 - 1;
 
     Scheduler();
     ~Scheduler();
