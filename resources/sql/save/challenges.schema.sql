@@ -1,0 +1,6 @@
+CREATE TABLE challenges (
+  level INTEGER PRIMARY KEY NOT NULL,
+  enable INTEGER NOT NULL DEFAULT 0,
+  success_count INTEGER NOT NULL DEFAULT 0,
+  fail_count INTEGER NOT NULL DEFAULT 0
+);

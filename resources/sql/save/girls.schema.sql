@@ -1,0 +1,4 @@
+CREATE TABLE girls (
+  code TEXT PRIMARY KEY NOT NULL,
+  evolution_count INTEGER NOT NULL DEFAULT 0
+);

@@ -1,0 +1,5 @@
+CREATE TABLE mens (
+  code TEXT PRIMARY KEY NOT NULL,
+  success_count INTEGER NOT NULL DEFAULT 0,
+  fail_count INTEGER NOT NULL DEFAULT 0
+);

@@ -1,0 +1,5 @@
+CREATE TABLE meat_category (
+  category TEXT PRIMARY KEY NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  sequence INTEGER NOT NULL DEFAULT 0
+);

@@ -1,0 +1,6 @@
+CREATE TABLE mens (
+  code TEXT PRIMARY KEY NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  description TEXT NOT NULL DEFAULT '',
+  job TEXT NOT NULL DEFAULT ''
+);
