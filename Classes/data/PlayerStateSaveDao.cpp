@@ -1,0 +1,141 @@
+#include "PlayerStateSaveDao.h"
+
+namespace {
+
+const std::string INSERT_SQL =
+    "INSERT INTO player_state (uuid, id, name, women_power, vitality, intelligence, beauty, rank, virtual_money, "
+    "girl_code, prey_count, bring_up_count, bring_up_now, meat_max_number, recover_life_time, game_play_time, "
+    "current_stage, revenge_now, sound_on, reviewed, deny_review, tutorial_unlock_done, display_ads_dialog_time, "
+    "women_power_at_hajime_evolution, already_hajime_evolution, share_and_getrice_time, evolution_count, "
+    "tutorial_grill_done, tutorial_journey_done, watch_videoads_and_getjourney_time, next_gush_time, "
+    "gush_meat_counter_tmp, tutorial_tv_done, next_visit_men_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+const std::string UPDATE_SQL =
+    "UPDATE player_state SET id = ?, name = ?, women_power = ?, vitality = ?, intelligence = ?, beauty = ?, "
+    "rank = ?, virtual_money = ?, girl_code = ?, prey_count = ?, bring_up_count = ?, bring_up_now = ?, "
+    "meat_max_number = ?, recover_life_time = ?, game_play_time = ?, current_stage = ?, revenge_now = ?, "
+    "sound_on = ?, reviewed = ?, deny_review = ?, tutorial_unlock_done = ?, display_ads_dialog_time = ?, "
+    "women_power_at_hajime_evolution = ?, already_hajime_evolution = ?, share_and_getrice_time = ?, "
+    "evolution_count = ?, tutorial_grill_done = ?, tutorial_journey_done = ?, "
+    "watch_videoads_and_getjourney_time = ?, next_gush_time = ?, gush_meat_counter_tmp = ?, "
+    "tutorial_tv_done = ?, next_visit_men_time = ?";
+
+const std::string SELECT_SQL =
+    "SELECT uuid, id, name, women_power, vitality, intelligence, beauty, rank, virtual_money, girl_code, "
+    "prey_count, bring_up_count, bring_up_now, meat_max_number, recover_life_time, game_play_time, "
+    "current_stage, revenge_now, sound_on, reviewed, deny_review, tutorial_unlock_done, display_ads_dialog_time, "
+    "women_power_at_hajime_evolution, already_hajime_evolution, share_and_getrice_time, evolution_count, "
+    "tutorial_grill_done, tutorial_journey_done, watch_videoads_and_getjourney_time, next_gush_time, "
+    "gush_meat_counter_tmp, tutorial_tv_done, next_visit_men_time FROM player_state";
+
+const std::string COUNT_SQL = "SELECT count(id) FROM player_state";
+
+// Binds the 33 columns after uuid, starting at the given index, in the row's column order.
+void bindColumnsAfterUuid(SQLite::Statement& s, const PlayerState& p, int first) {
+    int i = first;
+    s.bind(i++, p.get_id());
+    s.bind(i++, p.get_name());
+    s.bind(i++, p.get_women_power());
+    s.bind(i++, p.get_vitality());
+    s.bind(i++, p.get_intelligence());
+    s.bind(i++, p.get_beauty());
+    s.bind(i++, p.get_rank());
+    s.bind(i++, p.get_virtual_money());
+    s.bind(i++, p.get_girl_code());
+    s.bind(i++, p.get_prey_count());
+    s.bind(i++, p.get_bring_up_count());
+    s.bind(i++, p.get_bring_up_now());
+    s.bind(i++, p.get_meat_max_number());
+    s.bind(i++, p.get_recover_life_time());
+    s.bind(i++, p.get_game_play_time());
+    s.bind(i++, p.get_current_stage());
+    s.bind(i++, p.get_revenge_now());
+    s.bind(i++, p.get_sound_on());
+    s.bind(i++, p.get_reviewed());
+    s.bind(i++, p.get_deny_review());
+    s.bind(i++, p.get_tutorial_unlock_done());
+    s.bind(i++, p.get_display_ads_dialog_time());
+    s.bind(i++, p.get_women_power_at_hajime_evolution());
+    s.bind(i++, p.get_already_hajime_evolution());
+    s.bind(i++, p.get_share_and_getrice_time());
+    s.bind(i++, p.get_evolution_count());
+    s.bind(i++, p.get_tutorial_grill_done());
+    s.bind(i++, p.get_tutorial_journey_done());
+    s.bind(i++, p.get_watch_videoads_and_getjourney_time());
+    s.bind(i++, p.get_next_gush_time());
+    s.bind(i++, p.get_gush_meat_counter_tmp());
+    s.bind(i++, p.get_tutorial_tv_done());
+    s.bind(i++, p.get_next_visit_men_time());
+}
+
+}  // namespace
+
+void PlayerStateSaveDao::setAllValue(PlayerState& p, SQLite::Statement& s) {
+    int i = 0;
+    p.set_uuid(s.getColumn(i++).getString());
+    p.set_id(s.getColumn(i++).getInt64());
+    p.set_name(s.getColumn(i++).getString());
+    p.set_women_power(s.getColumn(i++).getInt64());
+    p.set_vitality(s.getColumn(i++).getInt64());
+    p.set_intelligence(s.getColumn(i++).getInt64());
+    p.set_beauty(s.getColumn(i++).getInt64());
+    p.set_rank(s.getColumn(i++).getInt());
+    p.set_virtual_money(s.getColumn(i++).getInt64());
+    p.set_girl_code(s.getColumn(i++).getString());
+    p.set_prey_count(s.getColumn(i++).getInt64());
+    p.set_bring_up_count(s.getColumn(i++).getInt64());
+    p.set_bring_up_now(s.getColumn(i++).getInt());
+    p.set_meat_max_number(s.getColumn(i++).getInt());
+    p.set_recover_life_time(s.getColumn(i++).getInt64());
+    p.set_game_play_time(s.getColumn(i++).getInt64());
+    p.set_current_stage(s.getColumn(i++).getString());
+    p.set_revenge_now(s.getColumn(i++).getInt());
+    p.set_sound_on(s.getColumn(i++).getInt());
+    p.set_reviewed(s.getColumn(i++).getInt());
+    p.set_deny_review(s.getColumn(i++).getInt());
+    p.set_tutorial_unlock_done(s.getColumn(i++).getInt());
+    p.set_display_ads_dialog_time(s.getColumn(i++).getInt64());
+    p.set_women_power_at_hajime_evolution(s.getColumn(i++).getInt64());
+    p.set_already_hajime_evolution(s.getColumn(i++).getInt());
+    p.set_share_and_getrice_time(s.getColumn(i++).getInt64());
+    p.set_evolution_count(s.getColumn(i++).getInt64());
+    p.set_tutorial_grill_done(s.getColumn(i++).getInt());
+    p.set_tutorial_journey_done(s.getColumn(i++).getInt());
+    p.set_watch_videoads_and_getjourney_time(s.getColumn(i++).getInt64());
+    p.set_next_gush_time(s.getColumn(i++).getInt64());
+    p.set_gush_meat_counter_tmp(s.getColumn(i++).getInt64());
+    p.set_tutorial_tv_done(s.getColumn(i++).getInt());
+    p.set_next_visit_men_time(s.getColumn(i++).getInt64());
+}
+
+void PlayerStateSaveDao::insert(const PlayerState& entity) {
+    guarded([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, INSERT_SQL);
+        statement.bind(1, entity.get_uuid());
+        bindColumnsAfterUuid(statement, entity, 2);
+        statement.exec();
+    });
+}
+
+void PlayerStateSaveDao::update(const PlayerState& entity) {
+    guarded([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, UPDATE_SQL);
+        bindColumnsAfterUuid(statement, entity, 1);
+        statement.exec();
+    });
+}
+
+void PlayerStateSaveDao::select(PlayerState& entity) {
+    selectOne(entity, SELECT_SQL);
+}
+
+bool PlayerStateSaveDao::isExistRecord() {
+    bool exists = true;
+    guarded([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, COUNT_SQL);
+        statement.executeStep();
+        exists = statement.getColumn(0).getInt64() != 0;
+    });
+    return exists;
+}

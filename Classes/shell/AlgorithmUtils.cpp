@@ -1,0 +1,1 @@
+#include "AlgorithmUtils.h"

@@ -1,0 +1,82 @@
+#include "WebUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+
+namespace Qel {
+
+const std::map<std::string, std::string> WebUtils::_errors = {
+    {"-1", "プレイヤー登録に失敗しました\nエラーコード : E0001"},
+    {"-2", "プレイヤー登録に失敗しました\nエラーコード : E0002"},
+    {"-3", "プレイヤー登録に失敗しました\nエラーコード : E0003"},
+    {"-4", "プレイヤー登録に失敗しました\nエラーコード : E0004"},
+    {"-9999", "只今メンテナンス中です\n時間をあけて再度お試しください\nエラーコード : E9999"},
+};
+const std::string WebUtils::CONNECTION_ERROR_MESSAGE = "通信に失敗しました\n電波の良い場所で再度お試し下さい";
+const std::string WebUtils::EMPTY_RESPONSE_MESSAGE = "プレイヤー登録に失敗しました\nエラーコード : E0000";
+
+namespace {
+
+// Digits only, within the signed 64-bit range. A captive portal's page, a number with
+// blanks around it or a stray sign is not a reply of our server.
+bool isPlainNumber(const std::string& body) {
+    if (body.empty() || body.size() > 19) return false;
+    for (char c : body) {
+        if (c < '0' || c > '9') return false;
+    }
+    errno = 0;
+    std::strtoll(body.c_str(), nullptr, 10);
+    return errno != ERANGE;
+}
+
+}  // namespace
+
+Response WebUtils::parseResponse(engine::HttpResponse* reply) {
+    Response response;
+    if (!reply) {
+        engine::log("null response");
+        response.message = CONNECTION_ERROR_MESSAGE;
+        response.is_connection_error = 1;
+        return response;
+    }
+    if (!reply->isSucceed()) {
+        engine::log("failed response");
+        engine::log("error buffer : %s", reply->getErrorBuffer().c_str());
+        response.body = reply->getErrorBuffer();
+        response.message = CONNECTION_ERROR_MESSAGE;
+        response.is_connection_error = 1;
+        return response;
+    }
+    response.body = reply->getResponseDataString();
+    const auto error = _errors.find(response.body);
+    if (error != _errors.end()) {
+        response.message = error->second;
+    } else if (isPlainNumber(response.body)) {
+        response.is_success = 1;
+    } else {
+        response.message = EMPTY_RESPONSE_MESSAGE;
+    }
+    return response;
+}
+
+std::string WebUtils::encodeFormValue(const std::string& value) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : value) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += HEX[c >> 4];
+            encoded += HEX[c & 0x0f];
+        }
+    }
+    return encoded;
+}
+
+}  // namespace Qel

@@ -1,0 +1,29 @@
+#pragma once
+// Reading the game server's replies: a usable reply is a plain decimal number; the error
+// codes and every other body turn into a message for the player.
+#include <map>
+#include <string>
+
+#include "Response.h"
+
+namespace engine {
+class HttpResponse;
+}
+
+namespace Qel {
+
+class WebUtils {
+public:
+    WebUtils() = delete;
+
+    static const std::map<std::string, std::string> _errors;  // error code -> message
+    static const std::string CONNECTION_ERROR_MESSAGE;
+    static const std::string EMPTY_RESPONSE_MESSAGE;  // E0000, also for any unusable body
+
+    static Response parseResponse(engine::HttpResponse* reply);
+
+    // Percent-encodes a form value (letters, digits and "-._~" stay as they are).
+    static std::string encodeFormValue(const std::string& value);
+};
+
+}  // namespace Qel
