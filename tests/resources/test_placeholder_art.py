@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""The placeholder art: the manifest covers every picture, sheet and animation the game names,
+and the generator writes well-formed, deterministic files that leave real art alone.
+
+    test_placeholder_art.py PROJECT_SOURCE_DIR [unittest options]
+"""
+import hashlib
+import json
+import os
+import plistlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE_DIR = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+ART_DIR = os.path.join(SOURCE_DIR, "resources", "art")
+sys.path.insert(0, ART_DIR)
+import manifest  # noqa: E402
+
+# ---- Scanning the code -----------------------------------------------------------------------
+
+
+def cpp_string_literals(text):
+    """The contents of the double-quoted literals of C++ source, comments skipped."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            i = text.find("\n", i)
+            i = n if i < 0 else i
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        elif c == "'":
+            j = i + 1
+            while j < n and text[j] != "'":
+                j += 2 if text[j] == "\\" else 1
+            i = j + 1
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            if not m:
+                i += 1
+                continue
+            end = ")" + m.group(1) + '"'
+            j = text.find(end, i + m.end())
+            j = n if j < 0 else j
+            out.append(text[i + m.end():j])
+            i = j + len(end)
+        elif c == '"':
+            j, buf = i + 1, []
+            while j < n and text[j] != '"' and text[j] != "\n":
+                if text[j] == "\\" and j + 1 < n:
+                    buf.append(text[j:j + 2])
+                    j += 2
+                else:
+                    buf.append(text[j])
+                    j += 1
+            out.append("".join(buf))
+            i = j + 1
+        else:
+            i += 1
+    return out
+
+
+def sql_string_literals(text):
+    """The contents of the single-quoted literals of SQL ('' is a quote)."""
+    return [m.group(1).replace("''", "'") for m in re.finditer(r"'((?:[^']|'')*)'", text)]
+
+
+_NAME = re.compile(r"^[A-Za-z][A-Za-z0-9_./-]*\.(png|plist)$")
+_STEM = re.compile(r"^res/[A-Za-z0-9_]+(/[A-Za-z0-9_]+)+$")
+
+
+def art_names(literals):
+    """The literals that name art: whole picture or sheet names ("bg_001.png", "img/x.plist";
+    a suffix such as "1.png" or ".png", which code joins to a built prefix, is not a name) and
+    node-animation stems under res/."""
+    return sorted({s for s in literals if _NAME.match(s) or _STEM.match(s)})
+
+
+def names_in_tree(root, suffixes, reader):
+    found = {}
+    for folder, _dirs, files in os.walk(root):
+        for f in sorted(files):
+            if f.endswith(suffixes):
+                path = os.path.join(folder, f)
+                with open(path, encoding="utf-8", errors="replace") as fh:
+                    for name in art_names(reader(fh.read())):
+                        found.setdefault(name, os.path.relpath(path, SOURCE_DIR))
+    return found
+
+
+class ScannerTest(unittest.TestCase):
+    def test_names_found_in_code(self):
+        cases = [
+            ('auto s = Sprite::createWithSpriteFrameName("p_rice.png");', ["p_rice.png"]),
+            ('getBgFilePath("bg_title.png")', ["bg_title.png"]),
+            ('loadSpriteFrames("bg_01.plist");', ["bg_01.plist"]),
+            ('create("res/fever/fever")', ["res/fever/fever"]),
+            ('on ? "button_sound1.png" : "button_sound2.png"', ["button_sound1.png", "button_sound2.png"]),
+            ('"img/bg/bg_001.png"', ["img/bg/bg_001.png"]),
+            # fragments joined to built prefixes, and folders
+            ('name + (pressed ? "2.png" : "1.png")', []),
+            ('"p_meter" + k + "_1.png"', []),
+            ('const std::string IMAGE_EXTENSION = ".png";', []),
+            ('"res/"; "img/success/"; "girls/"; "res"', []),
+            # comments and character literals are not code
+            ('// "commented.png"\n/* "block.png" */ x = \'"\'; "real.png"', ["real.png"]),
+            ('R"(raw.png)"', ["raw.png"]),
+            ('x("say \\"hi\\"", "ok.png")', ["ok.png"]),
+            ('"a.png" "b.plist"', ["a.png", "b.plist"]),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(art_names(cpp_string_literals(code)), expected)
+
+    def test_names_found_in_sql(self):
+        sql = "INSERT INTO stage_images VALUES ('001',1,1,'suc_001_1.png','It''s','a/b');\n" \
+              "INSERT INTO scenarios VALUES ('001',1,0,'これは.png ではない',1,'stamp_01.png');"
+        self.assertEqual(art_names(sql_string_literals(sql)), ["stamp_01.png", "suc_001_1.png"])
+
+
+# ---- The manifest ------------------------------------------------------------------------------
+
+
+class ManifestTest(unittest.TestCase):
+    def test_loops_expand_with_padding_and_words(self):
+        m = manifest.parse(
+            "sheet img/a.plist\n"
+            "for code 008..010\n for t 1..2\n  frame chr_{code}_{t}.png 10x20\n end\nend\n"
+            "for k x,y\npicture img/{k}.png 4x4 colour=ff0000\nend\n")
+        self.assertEqual(m.frame_names(), ["chr_008_1.png", "chr_008_2.png", "chr_009_1.png",
+                                           "chr_009_2.png", "chr_010_1.png", "chr_010_2.png"])
+        self.assertEqual([(p.path, p.colour) for p in m.pictures],
+                         [("img/x.png", (255, 0, 0)), ("img/y.png", (255, 0, 0))])
+
+    def test_covers_by_frame_path_suffix_and_stem(self):
+        m = manifest.parse("picture img/bg/bg_title.png 4x4\nsheet img/girls/g1.plist\nframe g1_1.png 4x4\n"
+                           "picture res/w.png 4x4\nanim res/W/W 10\npart res/w.png 0 10 flash\nruntime shot.png\n")
+        for name, covered in [("bg_title.png", True), ("img/bg/bg_title.png", True), ("bg/bg_title.png", True),
+                              ("g_title.png", False), ("girls/g1.plist", True), ("g1_1.png", True),
+                              ("res/W/W", True), ("res/W/X", False), ("shot.png", True), ("g1.png", True)]:
+            with self.subTest(name=name):
+                self.assertEqual(m.covers(name), covered)
+
+    def test_errors(self):
+        cases = [
+            ("frame a.png 1x1", "before any sheet"),
+            ("picture a.png 0x4", "bad size"),
+            ("picture a.png 4x4 colour=red", "bad colour"),
+            ("picture a.png 4x4 shade=1", "unknown option"),
+            ("for i 1..2\npicture a{i}.png 1x1", "without `end`"),
+            ("end", "without `for`"),
+            ("picture a{j}.png 1x1", "unknown variable"),
+            ("picture a.png 1x1\npicture a.png 1x1", "listed twice"),
+            ("sheet a.plist\nframe f.png 1x1\nsheet b.plist\nframe f.png 1x1", "listed twice"),
+            ("sheet a.plist", "has no frames"),
+            ("anim res/a/a 10\npart res/x.png 0 10 flash", "which is no picture"),
+            ("picture x.png 1x1\nanim res/a/a 10\npart x.png 0 11 flash", "outside"),
+            ("picture x.png 1x1\nanim res/a/a 10\npart x.png 0 10 spin", "unknown motion"),
+            ("particle p.plist t.png", "which is no picture"),
+            ("bitmap a.png 1x1", "unknown entry"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaisesRegex(manifest.ManifestError, re.escape(message)):
+                    manifest.parse(text)
+
+
+class CoverageTest(unittest.TestCase):
+    """Every name the game's code (and its content rows) uses is in the manifest."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.manifest = manifest.load(os.path.join(ART_DIR, "manifest.txt"))
+
+    def check(self, found):
+        missing = {n: where for n, where in found.items() if not self.manifest.covers(n)}
+        self.assertEqual(missing, {}, "names missing from resources/art/manifest.txt (name: first file using it)")
+
+    def test_code_names_are_listed(self):
+        self.check(names_in_tree(os.path.join(SOURCE_DIR, "Classes"), (".cpp", ".h"), cpp_string_literals))
+
+    def test_content_rows_name_listed_pictures(self):
+        self.check(names_in_tree(os.path.join(SOURCE_DIR, "resources", "sql"), (".sql",), sql_string_literals))
+
+
+# ---- The generator -----------------------------------------------------------------------------
+
+SMALL_MANIFEST = """
+picture img/bg/bg.png 64x96
+picture img/particle/dot.png 8x8 colour=ffffff
+sheet img/sheet.plist
+for n 1..5
+frame f{n}.png 30x{n}0
+end
+picture res/x/x.png 20x10
+anim res/x/x 30
+part res/x/x.png 0 30 pop
+event 10 effect_start
+particle img/particle/p.plist img/particle/dot.png duration=2 rate=10
+runtime shot.png
+"""
+
+
+def tree_digest(root):
+    out = {}
+    for folder, _dirs, files in os.walk(root):
+        for f in files:
+            path = os.path.join(folder, f)
+            with open(path, "rb") as fh:
+                out[os.path.relpath(path, root)] = hashlib.sha1(fh.read()).hexdigest()
+    return out
+
+
+class GeneratorTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="art-test-")
+        self.manifest_path = os.path.join(self.tmp, "manifest.txt")
+        with open(self.manifest_path, "w", encoding="utf-8") as f:
+            f.write(SMALL_MANIFEST)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def generate(self, out, jobs=1):
+        subprocess.run([sys.executable, os.path.join(ART_DIR, "generate.py"), self.manifest_path, out,
+                        "--jobs", str(jobs)], check=True, capture_output=True)
+
+    def test_files_match_the_manifest(self):
+        from PIL import Image
+        out = os.path.join(self.tmp, "out")
+        self.generate(out)
+        with Image.open(os.path.join(out, "img/bg/bg.png")) as img:
+            self.assertEqual(img.size, (64, 96))
+        with open(os.path.join(out, "img/sheet.plist"), "rb") as f:
+            sheet = plistlib.load(f)
+        self.assertEqual(sheet["metadata"]["format"], 2)
+        self.assertEqual(sheet["metadata"]["textureFileName"], "sheet.png")
+        with Image.open(os.path.join(out, "img/sheet.png")) as tex:
+            tex_w, tex_h = tex.size
+            self.assertEqual(sheet["metadata"]["size"], f"{{{tex_w},{tex_h}}}")
+            rects = []
+            for n in range(1, 6):
+                fr = sheet["frames"][f"f{n}.png"]
+                x, y, w, h = map(int, re.findall(r"-?\d+", fr["frame"]))
+                self.assertEqual((w, h), (30, n * 10))
+                self.assertEqual(fr["sourceSize"], f"{{30,{n * 10}}}")
+                self.assertEqual((fr["offset"], fr["rotated"]), ("{0,0}", False))
+                self.assertTrue(0 <= x and x + w <= tex_w and 0 <= y and y + h <= tex_h)
+                # the frame's pixels are its own opaque rectangle
+                self.assertEqual(tex.getpixel((x + w // 2, y + 1))[3], 255)
+                rects.append((x, y, w, h))
+        for i, a in enumerate(rects):
+            for b in rects[i + 1:]:
+                self.assertFalse(a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3],
+                                 f"frames overlap: {a} {b}")
+        with open(os.path.join(out, "res/x/x.anim.json"), encoding="utf-8") as f:
+            anim = json.load(f)
+        self.assertEqual(anim["duration"], 30)
+        self.assertEqual(anim["events"], [{"frame": 10, "name": "effect_start"}])
+        with open(os.path.join(out, "img/particle/p.plist"), "rb") as f:
+            particle = plistlib.load(f)
+        self.assertEqual((particle["duration"], particle["textureFileName"]), (2.0, "dot.png"))
+        self.assertFalse(os.path.exists(os.path.join(out, "shot.png")))
+
+    def test_output_is_deterministic(self):
+        a, b = os.path.join(self.tmp, "a"), os.path.join(self.tmp, "b")
+        self.generate(a, jobs=1)
+        self.generate(b, jobs=3)
+        self.assertEqual(tree_digest(a), tree_digest(b))
+
+    def test_real_art_in_place_is_kept(self):
+        out = os.path.join(self.tmp, "out")
+        self.generate(out)
+        real = os.path.join(out, "img/bg/bg.png")
+        with open(real, "wb") as f:
+            f.write(b"real art")
+        os.remove(os.path.join(out, "img/sheet.png"))
+        self.generate(out)
+        with open(real, "rb") as f:
+            self.assertEqual(f.read(), b"real art")
+        self.assertTrue(os.path.exists(os.path.join(out, "img/sheet.png")))
+        # the record no longer claims the real file, so it stays across further runs
+        self.generate(out)
+        with open(real, "rb") as f:
+            self.assertEqual(f.read(), b"real art")
+
+    def test_bad_manifest_fails_the_build(self):
+        with open(self.manifest_path, "w", encoding="utf-8") as f:
+            f.write("frame lonely.png 4x4\n")
+        r = subprocess.run([sys.executable, os.path.join(ART_DIR, "generate.py"), self.manifest_path,
+                            os.path.join(self.tmp, "out")], capture_output=True, text=True)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("before any sheet", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
