@@ -2,7 +2,11 @@
 // HTTP over libcurl on a worker thread. send() only queues; the response (or a null one when
 // the client is torn down) reaches the callback on the main thread on a later frame, through
 // the scheduler's main-thread queue. Non-2xx statuses and transport errors are failures with
-// their error text. Default time-outs: 10 s to connect, 30 s in all (settable).
+// their error text ("HTTP <code>" for a status; libcurl's message for a transport error).
+// Default time-outs: 10 s to connect, 30 s in all (settable; applied to requests started
+// afterwards). One worker runs the requests one at a time, in the order sent. The client
+// retains a request from send() until its callback has run; a request must not be changed
+// after it was sent. Main thread only, except where noted.
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,13 +74,16 @@ private:
 class HttpClient {
 public:
     static HttpClient* getInstance();
-    static void destroyInstance();  // waits for the worker; pending callbacks get null responses
+    // Aborts a transfer in flight and joins the worker; every request whose reply was not
+    // delivered yet gets its callback with a null response inside this call. No callback of
+    // this client runs after it returns (replies already queued for the next frame are dropped).
+    static void destroyInstance();
     void send(HttpRequest* request);
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
     void setTimeoutForRead(int seconds);  // whole-transfer time-out
     int getTimeoutForRead() const;
-    size_t pendingCount() const;  // queued or in flight, reply not yet delivered
+    size_t pendingCount() const;  // queued or in flight, reply not yet delivered (any thread)
 
 private:
     HttpClient();

@@ -15,7 +15,9 @@ public:
     enum class Type { NONE, INTEGER, BOOLEAN, DOUBLE, STRING, VECTOR, MAP };
     Value();
     Value(int v);
+    Value(long v);
     Value(long long v);
+    Value(unsigned int v);
     Value(bool v);
     Value(double v);
     Value(float v);
@@ -37,7 +39,9 @@ public:
     bool asBool() const;
     double asDouble() const;
     float asFloat() const { return static_cast<float>(asDouble()); }
-    std::string asString() const;
+    std::string asString() const;  // a real in its shortest exact form; containers give ""
+    // The mutable container accessors turn a value of another type into an empty container
+    // of the asked kind; the const ones give an empty container instead.
     ValueVector& asValueVector();
     const ValueVector& asValueVector() const;
     ValueMap& asValueMap();
