@@ -97,6 +97,7 @@ public:
 
     // Called by Scene transitions.
     void setNextScene(Scene* scene);
+    Scene* getNextScene() const { return _nextScene; }  // the pending replacement, or null
 
 private:
     Director();

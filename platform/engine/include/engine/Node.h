@@ -5,7 +5,12 @@
 // makes the node the newest arrival at its new z, for drawing and for touches alike.
 // pause()/resume() are not recursive: they stop this node's actions, scheduled callbacks and
 // node-bound touch and keyboard listeners (custom-event listeners keep working). A schedule
-// or action added to a paused node waits until resume().
+// or action added to a paused node waits until resume(); one added to a node that is not
+// running waits until the node enters a running tree. Leaving the tree (onExit) pauses them
+// again; cleanup() drops them, together with the node's event listeners.
+//
+// A node's scheduled callbacks, actions and touch and event callbacks keep it alive while they
+// run, so it may remove itself (or its parent) from inside one of them.
 #include <functional>
 #include <string>
 
@@ -30,7 +35,8 @@ public:
     virtual bool init();
     ~Node() override;
 
-    // Tree
+    // Tree. Every form ends in one of the two three-argument ones (override those). A child
+    // that already has a parent, the node itself or null is refused with a log line.
     virtual void addChild(Node* child);                  // keeps the child's own local z
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -161,6 +167,8 @@ public:
 
 protected:
     Node();
+    template <class T, class... Args>
+    friend T* createHelper(Args&&... args);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void sortChildren();
@@ -183,6 +191,11 @@ protected:
     unsigned long _orderOfArrival = 0;
     bool _running = false;
     bool _paused = false;
+    bool _transitionFinished = false;  // onEnterTransitionDidFinish seen since onEnter
+
+private:
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name);
+    bool effectivelyPaused() const { return !_running || _paused; }
 };
 
 }  // namespace engine
