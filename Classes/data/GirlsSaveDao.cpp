@@ -1,0 +1,20 @@
+#include "GirlsSaveDao.h"
+
+namespace {
+const std::string SELECT_SQL = "SELECT code,evolution_count FROM girls";
+}
+
+void GirlsSaveDao::setAllValue(Girl& girl, SQLite::Statement& statement) {
+    girl.set_code(statement.getColumn(0).getString());
+    girl.set_evolution_count(statement.getColumn(1).getInt64());
+}
+
+bool GirlsSaveDao::update(const Girl& girl) {
+    return execute("UPDATE girls SET evolution_count = ? WHERE code = ?", girl.get_evolution_count(), girl.get_code());
+}
+
+std::vector<Girl> GirlsSaveDao::selectAll() { return DaoBase<Girl>::selectAll(SELECT_SQL); }
+
+void GirlsSaveDao::selectByCode(Girl& girl, const std::string& code) {
+    selectOne(girl, SELECT_SQL + " WHERE code = ?", code);
+}

@@ -1,0 +1,5 @@
+#include "MenInfomation.h"
+
+MenInfomation::MenInfomation() = default;
+
+MenInfomation::~MenInfomation() = default;

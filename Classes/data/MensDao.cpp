@@ -1,0 +1,25 @@
+#include "MensDao.h"
+
+#include "ContentRowPairing.h"
+
+const std::string MensDao::BASE_QUERY = "SELECT code,name,description,job FROM mens";
+
+void MensDao::setAllValue(Men& man, SQLite::Statement& statement) {
+    man.set_code(statement.getColumn(0).getString());
+    man.set_name(statement.getColumn(1).getString());
+    man.set_description(statement.getColumn(2).getString());
+    man.set_job(statement.getColumn(3).getString());
+}
+
+void MensDao::selectBySaveData(Men& man) { selectOne(man, BASE_QUERY + " WHERE code = ?", man.get_code()); }
+
+void MensDao::selectBySaveData(std::vector<Men>& mens) {
+    const std::string sql = BASE_QUERY + " WHERE code IN (" +
+                            Qel::DatabaseUtils::generatePlaceHolder(mens.size()) + ") order by code";
+    guarded([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, sql);
+        ContentRowPairing::pairByKey(
+            statement, mens, [](const Men& m) { return m.get_code(); },
+            [this](Men& m, SQLite::Statement& s) { setAllValue(m, s); }, "MensDao::selectBySaveData");
+    });
+}
