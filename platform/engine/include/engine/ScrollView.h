@@ -1,0 +1,71 @@
+#pragma once
+// A vertical scroll view (ui::ScrollView): a view of its content size onto an inner container
+// that holds what is added to it. Its own getChildren() holds only the inner container; use
+// getInnerContainer() to reach the content. addChild, removeChild and removeAllChildren work on
+// the container.
+//
+// - The container is at least as large as the view; a new or resized container (or view) shows
+//   the top of the content.
+// - Dragging moves the content by the touch's vertical travel (converted into the view's
+//   space), clamped so the container always covers the view: no bounce, no inertia.
+// - The view claims touches that begin inside it while it is enabled, and never swallows them:
+//   listeners drawn over it (its content included) that claimed the touch without swallowing
+//   keep receiving it, and nothing is cancelled when the content starts to move. A button in
+//   the content swallows what it claims, so a drag that starts on a button does not scroll.
+// - setEnabled(false) stops scrolling only; the content's own listeners keep working.
+// - The content is drawn clipped to the view (and a widget in it takes touches only inside it).
+#include "engine/Button.h"
+
+namespace engine {
+namespace ui {
+
+class ScrollView : public Widget {
+public:
+    enum class Direction { NONE, VERTICAL };
+
+    static ScrollView* create();
+    bool init() override;
+
+    void setDirection(Direction direction) { _direction = direction; }
+    Direction getDirection() const { return _direction; }
+
+    // The view size.
+    void setContentSize(const Size& size) override;
+    void setInnerContainerSize(const Size& size);
+    const Size& getInnerContainerSize() const;
+    Node* getInnerContainer() const { return _inner; }
+    // Clamped to the range the drag allows.
+    void setInnerContainerPosition(const Vec2& position);
+    const Vec2& getInnerContainerPosition() const;
+
+    void jumpToTop();
+    void jumpToBottom();
+    // 0: the top, 100: the bottom.
+    void jumpToPercentVertical(float percent);
+
+    void setClippingEnabled(bool enabled) { _clipping = enabled; }
+    bool isClippingEnabled() const { return _clipping; }
+
+    void addChild(Node* child) override;
+    void addChild(Node* child, int localZOrder) override;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    void visit(Renderer* renderer, const AffineTransform& parentToWorld) override;
+
+protected:
+    ScrollView() = default;
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    float minContainerY() const;
+
+    Node* _inner = nullptr;  // a child
+    Direction _direction = Direction::VERTICAL;
+    bool _clipping = true;
+    bool _dragging = false;
+};
+
+}  // namespace ui
+}  // namespace engine
