@@ -1,0 +1,63 @@
+// game_server: serves the game's web API until SIGINT or SIGTERM.
+#include "gameserver/GameServer.h"
+#include "gameserver/Options.h"
+#include "gameserver/SqlitePlayerStore.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <pthread.h>
+
+int main(int argc, char** argv) {
+    gameserver::ParsedOptions parsed = gameserver::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "game_server: " << parsed.error << "\n" << gameserver::usage();
+        return 2;
+    }
+    const gameserver::Options& options = *parsed.options;
+    if (options.help) {
+        std::cout << gameserver::usage();
+        return 0;
+    }
+
+    // Every thread started from here on inherits the mask; the signals are taken below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        gameserver::SqlitePlayerStore store(options.databasePath);
+        gameserver::ServerSettings settings;
+        settings.host = options.host;
+        settings.port = options.port;
+        settings.threads = options.threads;
+        settings.maintenance = options.maintenance;
+        settings.maintenanceFile = gameserver::maintenanceFileFor(options);
+        settings.log = [](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        };
+        gameserver::GameServer server(store, settings);
+        int port = server.start();
+        if (port < 0) {
+            std::cerr << "game_server: cannot listen on " << options.host << ":" << options.port << "\n";
+            return 1;
+        }
+        std::printf("listening on %s:%d (database %s, maintenance file %s)\n", options.host.c_str(), port,
+                    options.databasePath.c_str(), settings.maintenanceFile.c_str());
+        std::fflush(stdout);
+
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.stop();
+        std::printf("stopped by signal %d\n", received);
+    } catch (const std::exception& e) {
+        std::cerr << "game_server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

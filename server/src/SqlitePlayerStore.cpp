@@ -1,0 +1,171 @@
+#include "gameserver/SqlitePlayerStore.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace gameserver {
+
+namespace {
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS players ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " uuid TEXT NOT NULL UNIQUE,"
+    " version TEXT NOT NULL,"
+    " os TEXT NOT NULL,"
+    " lang TEXT NOT NULL,"
+    " registered_at INTEGER NOT NULL)";
+
+// A batch never grows past this, so one slow commit cannot hold an unbounded crowd.
+constexpr std::size_t kMaxBatch = 256;
+
+struct PendingRegistration {
+    const PlayerRegistration* player = nullptr;
+    std::int64_t id = 0;
+    std::string error;
+    bool done = false;
+};
+
+}  // namespace
+
+struct SqlitePlayerStore::Impl {
+    // Guards the connection and its statements.
+    std::mutex dbMutex;
+    SQLite::Database db;
+    SQLite::Statement insert;
+    SQLite::Statement selectId;
+    SQLite::Statement count;
+
+    // Group commit: whoever finds no commit running takes every waiting registration
+    // (its own among them) into one transaction; the others wait for their result.
+    std::mutex queueMutex;
+    std::condition_variable queueDone;
+    std::vector<PendingRegistration*> queue;
+    bool committing = false;
+
+    Impl(const std::string& path, int busyTimeoutMs)
+        : db(open(path, busyTimeoutMs)),
+          insert(db,
+                 "INSERT INTO players (uuid, version, os, lang, registered_at) "
+                 "VALUES (?, ?, ?, ?, ?) ON CONFLICT (uuid) DO NOTHING"),
+          selectId(db, "SELECT id FROM players WHERE uuid = ?"),
+          count(db, "SELECT COUNT(*) FROM players") {}
+
+    static SQLite::Database open(const std::string& path, int busyTimeoutMs) {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyTimeoutMs);
+        std::string mode = db.execAndGet("PRAGMA journal_mode = WAL").getString();
+        if (mode != "wal") throw StoreError("the database refuses WAL mode (journal mode " + mode + ")");
+        // A reply promises that the id survives, so every commit reaches the disk.
+        db.exec("PRAGMA synchronous = FULL");
+        db.exec(kSchema);
+        return db;
+    }
+
+    std::int64_t idOf(const std::string& uuid, bool& found) {
+        selectId.tryReset();
+        selectId.clearBindings();
+        selectId.bind(1, uuid);
+        found = selectId.executeStep();
+        std::int64_t id = found ? selectId.getColumn(0).getInt64() : 0;
+        selectId.tryReset();
+        return id;
+    }
+
+    void commit(const std::vector<PendingRegistration*>& batch) {
+        std::lock_guard<std::mutex> lock(dbMutex);
+        try {
+            SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+            for (PendingRegistration* pending : batch) {
+                const PlayerRegistration& p = *pending->player;
+                bool found = false;
+                pending->id = idOf(p.uuid, found);
+                if (found) continue;  // looked up first: a conflicting insert would use up an id
+                insert.tryReset();
+                insert.clearBindings();
+                insert.bind(1, p.uuid);
+                insert.bind(2, p.version);
+                insert.bind(3, p.os);
+                insert.bind(4, p.lang);
+                insert.bind(5, static_cast<int64_t>(p.registeredAt));
+                insert.exec();
+                pending->id = idOf(p.uuid, found);
+                if (!found) throw StoreError("registered player not found again");
+            }
+            transaction.commit();
+        } catch (const std::exception& e) {
+            // The whole transaction is rolled back: nobody in the batch got an id.
+            for (PendingRegistration* pending : batch) pending->error = e.what();
+        }
+    }
+};
+
+SqlitePlayerStore::SqlitePlayerStore(const std::string& path, int busyTimeoutMs) {
+    try {
+        _impl = std::make_unique<Impl>(path, busyTimeoutMs);
+    } catch (const StoreError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StoreError("cannot open player database " + path + ": " + e.what());
+    }
+}
+
+SqlitePlayerStore::~SqlitePlayerStore() = default;
+
+std::int64_t SqlitePlayerStore::registerPlayer(const PlayerRegistration& player) {
+    PendingRegistration mine;
+    mine.player = &player;
+    std::unique_lock<std::mutex> lock(_impl->queueMutex);
+    _impl->queue.push_back(&mine);
+    while (!mine.done) {
+        if (_impl->committing) {
+            _impl->queueDone.wait(lock);
+            continue;
+        }
+        _impl->committing = true;
+        std::vector<PendingRegistration*> batch;
+        if (_impl->queue.size() <= kMaxBatch) {
+            batch.swap(_impl->queue);
+        } else {
+            batch.assign(_impl->queue.begin(), _impl->queue.begin() + kMaxBatch);
+            _impl->queue.erase(_impl->queue.begin(), _impl->queue.begin() + kMaxBatch);
+        }
+        lock.unlock();
+        _impl->commit(batch);
+        lock.lock();
+        for (PendingRegistration* pending : batch) pending->done = true;
+        _impl->committing = false;
+        _impl->queueDone.notify_all();
+    }
+    if (!mine.error.empty()) throw StoreError(mine.error);
+    return mine.id;
+}
+
+std::optional<std::int64_t> SqlitePlayerStore::findPlayer(const std::string& uuid) {
+    std::lock_guard<std::mutex> lock(_impl->dbMutex);
+    try {
+        bool found = false;
+        std::int64_t id = _impl->idOf(uuid, found);
+        if (!found) return std::nullopt;
+        return id;
+    } catch (const SQLite::Exception& e) {
+        throw StoreError(e.what());
+    }
+}
+
+std::int64_t SqlitePlayerStore::playerCount() {
+    std::lock_guard<std::mutex> lock(_impl->dbMutex);
+    try {
+        _impl->count.tryReset();
+        _impl->count.executeStep();
+        std::int64_t n = _impl->count.getColumn(0).getInt64();
+        _impl->count.tryReset();
+        return n;
+    } catch (const SQLite::Exception& e) {
+        throw StoreError(e.what());
+    }
+}
+
+}  // namespace gameserver

@@ -1,0 +1,155 @@
+// game_server as a program, spoken to with the curl command as any client would.
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+class ServerProgram {
+public:
+    explicit ServerProgram(std::vector<std::string> args) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        args.insert(args.begin(), GAME_SERVER_EXECUTABLE);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int failed = posix_spawn(&_pid, GAME_SERVER_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        _out = pipeEnds[0];
+        if (failed != 0) throw std::runtime_error("cannot start " GAME_SERVER_EXECUTABLE);
+    }
+    ~ServerProgram() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+        ::close(_out);
+    }
+
+    // The next line of its standard output, or "" when none comes within the time-out.
+    std::string readLine() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (_buffer.find('\n') == std::string::npos) {
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count());
+            pollfd ready{_out, POLLIN, 0};
+            if (left <= 0 || ::poll(&ready, 1, left) != 1) return "";
+            char chunk[4096];
+            ssize_t n = ::read(_out, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            _buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+        std::string line = _buffer.substr(0, _buffer.find('\n'));
+        _buffer.erase(0, line.size() + 1);
+        return line;
+    }
+
+    // Sends SIGTERM and returns the exit status.
+    int terminate() {
+        ::kill(_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t _pid = -1;
+    int _out = -1;
+    std::string _buffer;
+};
+
+std::string run(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "<popen failed>";
+    std::array<char, 4096> chunk;
+    std::size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), n);
+    ::pclose(pipe);
+    return output;
+}
+
+TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
+    testing_support::TempDir dir;
+    const std::string uuid = "6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c";
+    ServerProgram program({"--port", "0", "--db", dir.file("players.sqlite")});
+    std::smatch match;
+    std::string banner = program.readLine();
+    ASSERT_TRUE(std::regex_search(banner, match, std::regex(R"(^listening on 127\.0\.0\.1:(\d+) )"))) << banner;
+    const std::string base = "http://127.0.0.1:" + match[1].str();
+    const std::string curl = "curl -s --max-time 5 ";
+
+    std::string id = run(curl + "-X POST --data 'uuid=" + uuid + "&version=1.0.0&os=Android&lang=ja' " + base +
+                         "/api/create_player.php");
+    ASSERT_TRUE(std::regex_match(id, std::regex("[1-9][0-9]*"))) << id;
+    EXPECT_EQ(run(curl + "-X POST --data 'uuid=" + uuid + "&version=1.0.0&os=Android&lang=ja' " + base +
+                  "/api/create_player.php"),
+              id);
+    EXPECT_EQ(run(curl + "-X POST --data 'uuid=" + uuid + "' " + base + "/api/create_player.php"), "-1");
+
+    std::string date = run(curl + "-X POST --data '' " + base + "/api/get_date.php");
+    ASSERT_TRUE(std::regex_match(date, std::regex("[0-9]{10,}"))) << date;
+    EXPECT_NEAR(std::stoll(date), static_cast<long long>(::time(nullptr)), 5);
+
+    // The default flag file lies beside the database.
+    std::ofstream(dir.file("maintenance.flag")).close();
+    EXPECT_EQ(run(curl + "-X POST --data '' " + base + "/api/get_date.php"), "-9999");
+    std::remove(dir.file("maintenance.flag").c_str());
+    EXPECT_EQ(run(curl + "-X POST --data '' " + base + "/api/get_date.php").find('-'), std::string::npos);
+
+    EXPECT_EQ(run(curl + "-o /dev/null -w '%{http_code} %{content_type}' " + base + "/credit.html"),
+              "200 text/html; charset=utf-8");
+    EXPECT_EQ(run(curl + "-o /dev/null -w '%{http_code}' " + base + "/api/get_date.php"), "405");
+
+    std::vector<std::string> lines;
+    for (int i = 0; i < 8; ++i) lines.push_back(program.readLine());
+    for (const std::string& line : lines) {
+        EXPECT_NE(line, "");
+        EXPECT_EQ(line.find(uuid), std::string::npos) << line;
+    }
+    EXPECT_NE(lines[0].find("POST /api/create_player.php 200"), std::string::npos) << lines[0];
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(ServerProgram, RefusesABusyPortAndABadCommandLine) {
+    testing_support::TempDir dir;
+    ServerProgram first({"--port", "0", "--db", dir.file("a.sqlite")});
+    std::smatch match;
+    std::string banner = first.readLine();
+    ASSERT_TRUE(std::regex_search(banner, match, std::regex(R"(:(\d+) )"))) << banner;
+
+    std::string busy = run(std::string(GAME_SERVER_EXECUTABLE) + " --port " + match[1].str() + " --db " +
+                           dir.file("b.sqlite") + " 2>&1; echo \"exit $?\"");
+    EXPECT_NE(busy.find("cannot listen"), std::string::npos) << busy;
+    EXPECT_NE(busy.find("exit 1"), std::string::npos) << busy;
+    std::string wrong = run(std::string(GAME_SERVER_EXECUTABLE) + " --port nine 2>&1; echo \"exit $?\"");
+    EXPECT_NE(wrong.find("usage:"), std::string::npos) << wrong;
+    EXPECT_NE(wrong.find("exit 2"), std::string::npos) << wrong;
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// A game server on a free loopback port over a SQLite file, and the client side of the tests.
+#include "gameserver/GameServer.h"
+#include "gameserver/SqlitePlayerStore.h"
+
+#include <httplib.h>
+
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace servertest {
+
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+
+class TestServer {
+public:
+    explicit TestServer(const std::string& databasePath, gameserver::ServerSettings settings = {});
+    // Serves from the given store instead of a SQLite file.
+    TestServer(gameserver::PlayerStore& store, gameserver::ServerSettings settings);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    int port() const { return _port; }
+    gameserver::GameServer& server() { return *_server; }
+    gameserver::PlayerStore& store() { return *_store; }
+    std::vector<std::string> logLines() const;
+    // Stops serving, so that the log is complete.
+    void stop();
+
+private:
+    void start(gameserver::ServerSettings settings);
+
+    std::unique_ptr<gameserver::SqlitePlayerStore> _ownStore;
+    gameserver::PlayerStore* _store = nullptr;
+    std::unique_ptr<gameserver::GameServer> _server;
+    int _port = -1;
+    mutable std::mutex _logMutex;
+    std::vector<std::string> _log;
+};
+
+// A client with short time-outs, keeping its connection alive.
+std::unique_ptr<httplib::Client> client(int port);
+
+// The body exactly as the game writes it: fields in this order, values as they are.
+std::string registrationBody(const std::string& uuid, const std::string& version = "1.0.0",
+                             const std::string& os = "Android", const std::string& lang = "ja");
+// A random version-4 uuid in the standard lower-case form.
+std::string randomUuid(std::mt19937_64& random);
+
+// POSTs and returns the body of a 200 reply; fails the test on any other outcome.
+std::string post(httplib::Client& http, const std::string& path, const std::string& body,
+                 const std::string& contentType = kFormType);
+std::string registerPlayer(httplib::Client& http, const std::string& uuid);
+
+// Sends bytes as they are and returns the status of the reply, or -1 when none came.
+int rawStatus(int port, const std::string& request);
+
+}  // namespace servertest
