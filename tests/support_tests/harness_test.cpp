@@ -1,0 +1,108 @@
+// The harness itself: what every game test relies on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Harness.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/UserDefault.h"
+
+using namespace engine;
+using testing_support::Harness;
+
+namespace {
+
+Scene* sceneWithButton(int* endedCount) {
+    auto* scene = Scene::create();
+    auto* layer = Layer::create();
+    layer->setTag(1);
+    scene->addChild(layer);
+    auto* button = ui::Button::create();
+    button->setContentSize(Size(100, 50));
+    button->setPosition(Vec2(320, 480));
+    button->setTag(7);
+    button->addTouchEventListener([endedCount](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) ++*endedCount;
+    });
+    layer->addChild(button);
+    auto* label = Label::createWithSystemFont("ラベル", "", 24);
+    label->setTag(8);
+    button->addChild(label);
+    return scene;
+}
+
+}  // namespace
+
+TEST(Harness, FindsTapsAndReadsLabels) {
+    Harness h;
+    int ended = 0;
+    Director::getInstance()->runWithScene(sceneWithButton(&ended));
+    h.frame();
+    Node* button = h.find({1, 7});
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(h.find({1, 99}), nullptr);
+    EXPECT_TRUE(h.tap(button));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(h.tap(nullptr));
+    EXPECT_EQ(Harness::labelText(h.find({1, 7, 8})), "ラベル");
+    EXPECT_EQ(h.allLabelTexts(), std::vector<std::string>{"ラベル"});
+    // A drag that leaves the button ends outside it: no press.
+    h.touch({Vec2(320, 480), Vec2(600, 900)});
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(Harness, AdvanceCountsWholeFramesOfTheVirtualClock) {
+    Harness h;
+    Director::getInstance()->runWithScene(Scene::create());
+    const auto before = Director::getInstance()->getTotalFrames();
+    h.advance(1.5);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames() - before, 45u);
+}
+
+TEST(Harness, CapturesLogAndHostCalls) {
+    Harness h;
+    engine::log("hello %d", 42);
+    EXPECT_TRUE(h.logContains("hello 42"));
+    h.clearLog();
+    EXPECT_FALSE(h.logContains("hello"));
+
+    h.answerHost("org/game/AppActivity", "getAppVersion", "()Ljava/lang/String;", Value("1.2.3"));
+    EXPECT_EQ(NativeBridge::callStaticStringMethod("org/game/AppActivity", "getAppVersion", "()Ljava/lang/String;"),
+              "1.2.3");
+    NativeBridge::callStaticVoidMethod("org/game/AppActivity", "missing", "()V");
+    ASSERT_EQ(h.hostCalls().size(), 2u);
+    EXPECT_TRUE(h.hostCalls("getAppVersion").at(0).found);
+    EXPECT_FALSE(h.hostCalls("missing").at(0).found);
+}
+
+TEST(Harness, EachHarnessStartsFresh) {
+    std::string firstDir;
+    {
+        Harness h;
+        firstDir = h.writablePath();
+        UserDefault::getInstance()->setIntegerForKey("k", 5);
+        UserDefault::getInstance()->flush();
+        h.answerHost("C", "m", "()V");
+        EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), firstDir);
+    }
+    Harness h;
+    EXPECT_NE(h.writablePath(), firstDir);
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("k"), 0);
+    EXPECT_TRUE(h.hostCalls().empty());
+    EXPECT_FALSE(NativeBridge::getInstance()->getMethodInfo("C", "m", "()V"));
+}
+
+TEST(Harness, TemporaryResourceRootIsSearched) {
+    Harness::Options options;
+    options.resourceRoot = "temp";
+    Harness h(options);
+    std::ofstream(h.resourceRoot() + "a.txt") << "x";
+    EXPECT_EQ(FileUtils::getInstance()->fullPathForFilename("a.txt"), h.resourceRoot() + "a.txt");
+    EXPECT_NE(h.resourceRoot(), Harness::shippedResourceRoot());
+}
