@@ -9,8 +9,10 @@
 // running waits until the node enters a running tree. Leaving the tree (onExit) pauses them
 // again; cleanup() drops them, together with the node's event listeners.
 //
-// A node's scheduled callbacks, actions and touch and event callbacks keep it alive while they
-// run, so it may remove itself (or its parent) from inside one of them.
+// A removed child is released through the autorelease pool (at the end of the frame), and a
+// node's scheduled callbacks, actions and touch and event callbacks keep it alive while they
+// run, so it may remove itself (or its parent) from inside any of them. Children lose their
+// parent pointer (and get onExit) before they are released.
 #include <functional>
 #include <string>
 

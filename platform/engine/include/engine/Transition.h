@@ -14,6 +14,7 @@ public:
     static TransitionScene* create(float duration, Scene* scene);
     // The scene that runs now becomes the outgoing one. Fails without an incoming scene.
     virtual bool initWithDuration(float duration, Scene* scene);
+    ~TransitionScene() override;
 
     Scene* getInScene() const { return _inScene; }
     Scene* getOutScene() const { return _outScene; }  // null when nothing ran before
@@ -27,9 +28,6 @@ public:
 
 protected:
     TransitionScene() = default;
-    ~TransitionScene() override;
-    template <class T, class... Args>
-    friend T* createTransition(Args&&... args);
 
     // Lays out the two scenes at progress t (0 to 1).
     virtual void applyProgress(float t);
@@ -54,8 +52,6 @@ public:
 
 protected:
     TransitionSlideInL() = default;
-    template <class T, class... Args>
-    friend T* createTransition(Args&&... args);
     void applyProgress(float t) override;
 };
 
@@ -70,8 +66,6 @@ public:
 
 protected:
     TransitionFade() = default;
-    template <class T, class... Args>
-    friend T* createTransition(Args&&... args);
     void drawScenes(Renderer* renderer, const AffineTransform& toWorld) override;
 
 private:

@@ -115,7 +115,10 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    RefGuard guard(child);
+    // The parent's reference is handed to the pool: a removed node lives at least until the end
+    // of the frame, so code that removed it (even its own callback, by any route) may finish.
+    child->retain();
+    child->autorelease();
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();

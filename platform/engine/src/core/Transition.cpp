@@ -6,22 +6,12 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Renderer.h"
+#include "Create.h"
 
 namespace engine {
 
-template <class T, class... Args>
-T* createTransition(Args&&... args) {
-    T* p = new T();
-    if (p->initWithDuration(std::forward<Args>(args)...)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
-}
-
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
-    return createTransition<TransitionScene>(duration, scene);
+    return finishCreate(new TransitionScene(), [&](TransitionScene* t) { return t->initWithDuration(duration, scene); });
 }
 
 TransitionScene::~TransitionScene() {
@@ -101,7 +91,7 @@ void TransitionScene::drawScenes(Renderer* renderer, const AffineTransform& toWo
 }
 
 TransitionSlideInL* TransitionSlideInL::create(float duration, Scene* scene) {
-    return createTransition<TransitionSlideInL>(duration, scene);
+    return finishCreate(new TransitionSlideInL(), [&](TransitionSlideInL* t) { return t->initWithDuration(duration, scene); });
 }
 
 void TransitionSlideInL::applyProgress(float t) {
@@ -112,7 +102,7 @@ void TransitionSlideInL::applyProgress(float t) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    return createTransition<TransitionFade>(duration, scene, color);
+    return finishCreate(new TransitionFade(), [&](TransitionFade* t) { return t->initWithDuration(duration, scene, color); });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {
