@@ -90,6 +90,8 @@ int64_t GirlsDao::countByParameter(const EvolutionState& state) {
 
 std::vector<Girl> GirlsDao::selectByParameter(const EvolutionState& state) {
     std::vector<Girl> girls;
+    // Without destinations the query would list every special girl; there is none to reach.
+    if (state.rank == GIRL_RANK::SPECIAL && state.destinations.empty()) return girls;
     guarded([&](SQLite::Database& db) {
         SQLite::Statement statement(db, generateSelectEvolutionTargetSql(state));
         bindEvolutionTarget(statement, state);
