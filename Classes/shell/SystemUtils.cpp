@@ -3,8 +3,15 @@
 #include <set>
 
 #include "engine/Application.h"
+#include "engine/NativeBridge.h"
 
 namespace Qel {
+namespace {
+
+// The host activity whose static methods answer these calls.
+const char* const HOST_ACTIVITY = "jp/qel/grillgirl/AppActivity";
+
+}  // namespace
 
 std::string SystemUtils::getPlatform() {
     const engine::Application* application = engine::Application::getInstance();
@@ -27,8 +34,11 @@ std::string SystemUtils::getLanguage() {
 }
 
 std::string SystemUtils::getAppVersionn() {
-    // The host bridge is not part of the engine yet: the host offers no version.
-    return "";
+    return engine::NativeBridge::callStaticStringMethod(HOST_ACTIVITY, "getAppVersion", "()Ljava/lang/String;");
+}
+
+void SystemUtils::copyToClipboard(const std::string& text) {
+    engine::NativeBridge::callStaticVoidMethod(HOST_ACTIVITY, "copyToClipboard", "(Ljava/lang/String;)V", text);
 }
 
 }  // namespace Qel

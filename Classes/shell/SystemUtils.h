@@ -15,6 +15,7 @@ public:
     static std::string getLanguage();
     // The version the host reports; "" when the host does not offer it.
     static std::string getAppVersionn();
+    static void copyToClipboard(const std::string& text);
 };
 
 }  // namespace Qel

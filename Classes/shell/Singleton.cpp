@@ -1,0 +1,1 @@
+#include "Singleton.h"
