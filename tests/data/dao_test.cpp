@@ -1,0 +1,204 @@
+// The data-access base: one connection per object, every failure logged and contained, and
+// the placement of the two database files.
+#include <filesystem>
+#include <fstream>
+
+#include "DatabaseUtils.h"
+#include "PlayerState.h"
+#include "SaveDataDaoBase.h"
+#include "StaticDataDaoBase.h"
+#include "Text.h"
+#include "dao_support.h"
+
+namespace {
+
+using data_tests::LogCapture;
+using data_tests::WritableDirTest;
+using testing_support::FixtureDatabase;
+
+// Texts through the base's shared operations.
+class ProbeTextsDao : public StaticDataDaoBase<Text> {
+public:
+    void setAllValue(Text& entity, SQLite::Statement& statement) override {
+        entity.set_code(statement.getColumn(0).getString());
+        entity.set_sentence(statement.getColumn(1).getString());
+    }
+    void one(Text& text, const std::string& code) {
+        selectOne(text, "SELECT code, sentence FROM texts WHERE code = ?", code);
+    }
+    std::vector<Text> all() { return selectAll("SELECT code, sentence FROM texts ORDER BY code"); }
+    std::vector<Text> in(const std::vector<std::string>& codes) {
+        std::vector<Text> texts(codes.size());
+        fillInOrder(texts, "SELECT code, sentence FROM texts WHERE code IN (" +
+                               Qel::DatabaseUtils::generatePlaceHolder(codes.size()) + ") order by code", codes);
+        return texts;
+    }
+    bool write(const std::string& code) { return execute("UPDATE texts SET sentence = 'x' WHERE code = ?", code); }
+};
+
+class ProbeSaveDao : public SaveDataDaoBase<Text> {
+public:
+    void setAllValue(Text& entity, SQLite::Statement& statement) override {
+        entity.set_code(statement.getColumn(0).getString());
+        entity.set_sequence(statement.getColumn(1).getInt());
+    }
+    bool setEnable(const std::string& code, int enable) {
+        return execute("UPDATE meats SET enable = ? WHERE code = ?", enable, code);
+    }
+    std::vector<Text> meats() { return selectAll("SELECT code, enable FROM meats ORDER BY code"); }
+};
+
+const char* const TEXT_ROWS =
+    "INSERT INTO texts (code, collective, sequence, sentence) VALUES"
+    " ('b', 'g', 1, 'bee'), ('a', 'g', 2, 'ay'), ('c', 'g', 3, 'sea');";
+
+TEST(DaoPlaceHolder, JoinsQuestionMarks) {
+    const std::pair<unsigned long, std::string> cases[] = {{0, ""}, {1, "?"}, {3, "?,?,?"}};
+    for (const auto& [count, expected] : cases) EXPECT_EQ(Qel::DatabaseUtils::generatePlaceHolder(count), expected);
+}
+
+class DaoBaseTest : public WritableDirTest {};
+
+TEST_F(DaoBaseTest, MovedPathsAreTheWritableDirectoryAndTheFileName) {
+    EXPECT_EQ(Qel::DatabaseUtils::getMovedSaveDataPath(), dir.path() + "save_data.sqlite");
+    EXPECT_EQ(Qel::DatabaseUtils::getMovedStaticDataPath(), dir.path() + "static_data.sqlite");
+}
+
+TEST_F(DaoBaseTest, MissingRowLogsOnceAndLeavesTheEntity) {
+    makeStaticDatabase(TEXT_ROWS);
+    LogCapture log;
+    Text text;
+    text.set_code("kept");
+    text.set_sentence("as it was");
+    ProbeTextsDao().one(text, "zzz");
+    EXPECT_EQ(text.get_code(), "kept");
+    EXPECT_EQ(text.get_sentence(), "as it was");
+    EXPECT_EQ(log.count("exception: "), 1);
+}
+
+TEST_F(DaoBaseTest, MultiRowQueries) {
+    makeStaticDatabase();
+    LogCapture log;
+    EXPECT_TRUE(ProbeTextsDao().all().empty());
+    EXPECT_TRUE(ProbeTextsDao().in({}).empty());  // an empty IN list matches nothing
+    EXPECT_TRUE(log.lines().empty());
+
+    FixtureDatabase::exec(Qel::DatabaseUtils::getMovedStaticDataPath(), TEXT_ROWS);
+    const auto all = ProbeTextsDao().all();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].get_sentence(), "ay");
+    EXPECT_EQ(all[2].get_sentence(), "sea");
+}
+
+TEST_F(DaoBaseTest, PairingFillsInKeyOrderAndStopsWhenRowsEnd) {
+    makeStaticDatabase(TEXT_ROWS);
+    const auto texts = ProbeTextsDao().in({"a", "c", "z"});
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].get_sentence(), "ay");
+    EXPECT_EQ(texts[1].get_sentence(), "sea");
+    EXPECT_EQ(texts[2].get_sentence(), "");  // no row left for it
+}
+
+TEST_F(DaoBaseTest, ContentDatabaseIsReadOnly) {
+    makeStaticDatabase(TEXT_ROWS);
+    LogCapture log;
+    EXPECT_FALSE(ProbeTextsDao().write("a"));
+    EXPECT_EQ(log.count("exception: "), 1);
+    Text text;
+    ProbeTextsDao().one(text, "a");
+    EXPECT_EQ(text.get_sentence(), "ay");
+}
+
+TEST_F(DaoBaseTest, UpdateOfAMissingKeyChangesNothingSilently) {
+    makeSaveDatabase("INSERT INTO meats (code, enable) VALUES ('001', 0);");
+    LogCapture log;
+    EXPECT_TRUE(ProbeSaveDao().setEnable("999", 1));
+    EXPECT_TRUE(ProbeSaveDao().setEnable("001", 1));
+    EXPECT_TRUE(log.lines().empty());
+    const auto meats = ProbeSaveDao().meats();
+    ASSERT_EQ(meats.size(), 1u);
+    EXPECT_EQ(meats[0].get_sequence(), 1);
+}
+
+// A file that cannot be opened is a failed operation, not the end of the program, and the
+// save database is never created by opening it.
+TEST_F(DaoBaseTest, UnopenableFileIsLoggedAndNothingHappens) {
+    LogCapture log;
+    ProbeSaveDao save;
+    EXPECT_FALSE(save.isOpen());
+    EXPECT_FALSE(save.setEnable("001", 1));
+    EXPECT_TRUE(save.meats().empty());
+    Text text;
+    text.set_sentence("untouched");
+    ProbeTextsDao().one(text, "a");
+    EXPECT_EQ(text.get_sentence(), "untouched");
+    EXPECT_EQ(log.count("exception: "), 2);  // one per connection that failed to open
+    EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedSaveDataPath()));
+    EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedStaticDataPath()));
+}
+
+TEST_F(DaoBaseTest, GarbageFileIsLoggedAndNothingHappens) {
+    std::ofstream(Qel::DatabaseUtils::getMovedSaveDataPath()) << "not a database at all, just some text";
+    LogCapture log;
+    EXPECT_TRUE(ProbeSaveDao().meats().empty());
+    EXPECT_FALSE(ProbeSaveDao().setEnable("001", 1));
+    EXPECT_GE(log.count("exception: "), 2);
+}
+
+// Placement of the two files between a packaged resource folder and the writable directory.
+class DatabasePlacementTest : public WritableDirTest {
+protected:
+    void SetUp() override {
+        WritableDirTest::SetUp();
+        std::filesystem::create_directory(resources);
+        engine::FileUtils::getInstance()->setResourceRoot(resources);
+        FixtureDatabase::create(resources + "/save_data.sqlite", "save",
+                                "INSERT INTO meats (code, enable) VALUES ('001', 0);");
+        FixtureDatabase::create(resources + "/static_data.sqlite", "static",
+                                "INSERT INTO texts (code, sentence) VALUES ('k', 'first build');");
+    }
+    std::string sentence() {
+        Text text("k");
+        return text.get_sentence();
+    }
+    const std::string resources = dir.file("packaged");
+};
+
+TEST_F(DatabasePlacementTest, FirstAndSecondLaunch) {
+    EXPECT_EQ(Qel::DatabaseUtils::getResourcesSaveDataPath(), resources + "/save_data.sqlite");
+    EXPECT_EQ(Qel::DatabaseUtils::getResourcesStaticDataPath(), resources + "/static_data.sqlite");
+    EXPECT_FALSE(Qel::DatabaseUtils::isExistMovedResourcesSaveData());
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    EXPECT_TRUE(Qel::DatabaseUtils::isExistMovedResourcesSaveData());
+    EXPECT_FALSE(Qel::DatabaseUtils::isExistPlayerStateSaveData());
+    EXPECT_EQ(sentence(), "first build");
+
+    // Progress made during the first run, then a new build with new content.
+    ProbeSaveDao().setEnable("001", 1);
+    FixtureDatabase::exec(resources + "/static_data.sqlite", "UPDATE texts SET sentence = 'second build';");
+    FixtureDatabase::exec(resources + "/save_data.sqlite", "UPDATE meats SET enable = 7;");
+
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    EXPECT_EQ(ProbeSaveDao().meats().at(0).get_sequence(), 1);  // progress kept
+    EXPECT_EQ(sentence(), "second build");                       // content replaced
+}
+
+TEST_F(DatabasePlacementTest, FailedCopyIsReported) {
+    std::filesystem::remove(resources + "/static_data.sqlite");
+    LogCapture log;
+    EXPECT_FALSE(Qel::DatabaseUtils::initDatabases());
+    EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedStaticDataPath()));
+
+    std::filesystem::remove(Qel::DatabaseUtils::getMovedSaveDataPath());
+    std::filesystem::remove(resources + "/save_data.sqlite");
+    EXPECT_FALSE(Qel::DatabaseUtils::initDatabases());
+    EXPECT_FALSE(Qel::DatabaseUtils::isExistMovedResourcesSaveData());
+}
+
+TEST_F(DatabasePlacementTest, TheShippedSaveDatabaseHoldsNoPlayerRow) {
+    engine::FileUtils::getInstance()->setResourceRoot(GAME_RESOURCE_DIR);
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    EXPECT_FALSE(Qel::DatabaseUtils::isExistPlayerStateSaveData());
+}
+
+}  // namespace
