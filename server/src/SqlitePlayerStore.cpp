@@ -1,9 +1,11 @@
 #include "gameserver/SqlitePlayerStore.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace gameserver {
@@ -22,6 +24,66 @@ const char* const kSchema =
 // A batch never grows past this, so one slow commit cannot hold an unbounded crowd.
 constexpr std::size_t kMaxBatch = 256;
 
+// Pages in the log after which it is copied back into the database file (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
+// Copies the log back into the database file on a connection and thread of its own. SQLite
+// would otherwise do it inside every thousandth page's commit, and keep that batch waiting.
+class Checkpointer {
+public:
+    Checkpointer(const std::string& path, int busyTimeoutMs)
+        : _db(path, SQLite::OPEN_READWRITE, busyTimeoutMs), _thread([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // The writing connection's log hook: runs after each commit with the pages in the log.
+    static int afterCommit(void* self, sqlite3*, const char*, int pages) {
+        if (pages >= kCheckpointPages) static_cast<Checkpointer*>(self)->request();
+        return SQLITE_OK;
+    }
+
+private:
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _due = true;
+        }
+        _wake.notify_one();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _due || _stopping; });
+            if (_stopping) return;
+            _due = false;
+            lock.unlock();
+            try {
+                // Passive: never holds up the writer; what it misses, the next round copies.
+                _db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const SQLite::Exception&) {
+                // Left for the next round; the log only grows meanwhile.
+            }
+            lock.lock();
+        }
+    }
+
+    SQLite::Database _db;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _due = false;
+    bool _stopping = false;
+    std::thread _thread;  // last: starts once the rest is ready
+};
+
 struct PendingRegistration {
     const PlayerRegistration* player = nullptr;
     std::int64_t id = 0;
@@ -35,6 +97,7 @@ struct SqlitePlayerStore::Impl {
     // Guards the connection and its statements.
     std::mutex dbMutex;
     SQLite::Database db;
+    Checkpointer checkpointer;
     SQLite::Statement insert;
     SQLite::Statement selectId;
     SQLite::Statement count;
@@ -48,11 +111,17 @@ struct SqlitePlayerStore::Impl {
 
     Impl(const std::string& path, int busyTimeoutMs)
         : db(open(path, busyTimeoutMs)),
+          checkpointer(path, busyTimeoutMs),
           insert(db,
                  "INSERT INTO players (uuid, version, os, lang, registered_at) "
                  "VALUES (?, ?, ?, ?, ?) ON CONFLICT (uuid) DO NOTHING"),
           selectId(db, "SELECT id FROM players WHERE uuid = ?"),
-          count(db, "SELECT COUNT(*) FROM players") {}
+          count(db, "SELECT COUNT(*) FROM players") {
+        // Replaces SQLite's automatic checkpoints.
+        sqlite3_wal_hook(db.getHandle(), &Checkpointer::afterCommit, &checkpointer);
+    }
+
+    ~Impl() { sqlite3_wal_hook(db.getHandle(), nullptr, nullptr); }
 
     static SQLite::Database open(const std::string& path, int busyTimeoutMs) {
         SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyTimeoutMs);
