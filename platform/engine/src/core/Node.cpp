@@ -61,7 +61,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name) {
     if (child == this || child->_parent) {
-        log("Node::addChild: the child already has a parent");
+        log("Node::addChild: refused (the node itself, or a child that already has a parent)");
         return;
     }
     insertChild(child, localZOrder);

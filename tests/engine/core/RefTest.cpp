@@ -1,0 +1,173 @@
+// Reference counting, the autorelease pool, the retaining vector and create factories.
+#include "CoreTest.h"
+
+#include "engine/Ref.h"
+
+using namespace engine;
+using coretest::CoreTest;
+
+namespace {
+
+// Counts destructions and remembers what it saw of its parent while dying.
+class Tracked : public Node {
+public:
+    static Tracked* create(int* deaths, bool* hadParentAtDeath = nullptr) {
+        auto* t = new Tracked();
+        t->_deaths = deaths;
+        t->_hadParent = hadParentAtDeath;
+        t->autorelease();
+        return t;
+    }
+    ~Tracked() override {
+        ++*_deaths;
+        if (_hadParent) *_hadParent = getParent() != nullptr;
+    }
+
+private:
+    int* _deaths = nullptr;
+    bool* _hadParent = nullptr;
+};
+
+class Plain : public Ref {
+public:
+    explicit Plain(int* deaths) : _deaths(deaths) {}
+    ~Plain() override {
+        if (_deaths) ++*_deaths;
+    }
+    bool init(bool ok) { return ok; }
+    Plain() = default;
+
+private:
+    int* _deaths = nullptr;
+};
+
+using RefCountingTest = CoreTest;
+
+TEST_F(RefCountingTest, CountsAndDeletesAtZero) {
+    int deaths = 0;
+    auto* p = new Plain(&deaths);
+    EXPECT_EQ(p->getReferenceCount(), 1u);
+    p->retain();
+    EXPECT_EQ(p->getReferenceCount(), 2u);
+    p->release();
+    EXPECT_EQ(deaths, 0);
+    p->release();
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(RefCountingTest, PoolDrainsAfterEveryFrame) {
+    int deaths = 0;
+    auto* p = new Plain(&deaths);
+    p->autorelease();
+    EXPECT_TRUE(AutoreleasePool::getInstance()->contains(p));
+    frame();
+    EXPECT_EQ(deaths, 1);
+
+    auto* kept = new Plain(&deaths);
+    kept->autorelease();
+    kept->retain();  // an owner outlives the frame
+    frame();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(RefCountingTest, ObjectsAutoreleasedDuringADrainWaitForTheNext) {
+    struct Chain : Ref {
+        Ref* next;
+        explicit Chain(Ref* n) : next(n) {}
+        ~Chain() override { next->autorelease(); }
+    };
+    int deaths = 0;
+    auto* tail = new Plain(&deaths);
+    (new Chain(tail))->autorelease();
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(AutoreleasePool::getInstance()->contains(tail));
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(RefCountingTest, CreateHelperAutoreleasesOrDeletes) {
+    Plain* ok = createHelper<Plain>(true);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(AutoreleasePool::getInstance()->contains(ok));
+    EXPECT_EQ(createHelper<Plain>(false), nullptr);  // deleted (the sanitizer run checks no leak)
+}
+
+TEST_F(RefCountingTest, VectorRetainsWhatItHolds) {
+    int deaths = 0;
+    {
+        Vector<Plain*> v;
+        auto* a = new Plain(&deaths);
+        auto* b = new Plain(&deaths);
+        v.push_back(a);
+        v.insert(0, b);
+        a->release();
+        b->release();
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(v.at(0), b);
+        EXPECT_EQ(v.getIndex(a), 1);
+        Vector<Plain*> copy = v;
+        v.erase(0);
+        EXPECT_EQ(deaths, 0);  // the copy still holds b
+        copy.eraseObject(b);
+        EXPECT_EQ(deaths, 1);
+        EXPECT_EQ(copy.size(), 1u);
+    }
+    EXPECT_EQ(deaths, 2);
+}
+
+using NodeOwnershipTest = CoreTest;
+
+TEST_F(NodeOwnershipTest, ParentsOwnChildrenAndClearPointersBeforeRelease) {
+    int deaths = 0;
+    bool hadParent = true;
+    Node* parent = Node::create();
+    parent->retain();
+    parent->addChild(Tracked::create(&deaths, &hadParent));
+    frame();
+    EXPECT_EQ(deaths, 0);  // owned by its parent
+    parent->release();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(hadParent);
+}
+
+TEST_F(NodeOwnershipTest, RemovedNodeLivesUntilTheFrameEnds) {
+    Layer* layer = runLayer();
+    int deaths = 0;
+    bool hadParent = true;
+    Tracked* child = Tracked::create(&deaths, &hadParent);
+    layer->addChild(child);
+    frame();
+    child->removeFromParent();
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_FALSE(child->isRunning());
+    frame();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(hadParent);
+}
+
+TEST_F(NodeOwnershipTest, ParentRemovedInsideChildCallbackKeepsBothAlive) {
+    Layer* layer = runLayer();
+    int deaths = 0;
+    Tracked* parent = Tracked::create(&deaths);
+    Tracked* child = Tracked::create(&deaths);
+    parent->addChild(child);
+    layer->addChild(parent);
+    bool childStillUsable = false;
+    child->scheduleOnce(
+        [&](float) {
+            parent->removeFromParent();
+            // Both objects are still valid here.
+            childStillUsable = child->getParent() == parent && !parent->isRunning();
+        },
+        0, "drop");
+    frame();
+    EXPECT_TRUE(childStillUsable);
+    EXPECT_EQ(deaths, 2);  // gone once the frame's pool drained
+}
+
+}  // namespace
