@@ -104,10 +104,8 @@ bool HeadlessCapture::captureToFile(const std::string& fullPath) {
     bool ok = false;
     Director* director = Director::getInstance();
     if (!_failing && director->getOpenGLView()) {
-        SoftwareRenderer canvas;
-        canvas.beginFrame(director->getWinSize());
+        SoftwareRenderer canvas;  // drawScene sizes it to the design area
         director->drawScene(&canvas);
-        canvas.endFrame();
         ok = writePng(fullPath, canvas.getPixels(), canvas.getWidth(), canvas.getHeight());
     }
     if (!ok) log("captureScreen: %s not written", fullPath.c_str());

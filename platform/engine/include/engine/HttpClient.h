@@ -6,7 +6,8 @@
 // Default time-outs: 10 s to connect, 30 s in all (settable; applied to requests started
 // afterwards). One worker runs the requests one at a time, in the order sent. The client
 // retains a request from send() until its callback has run; a request must not be changed
-// after it was sent. Main thread only, except where noted.
+// after it was sent. Main thread only, except where noted. The worker hands replies to the
+// director's scheduler, so tear the client down (destroyInstance) before Director::reset().
 #include <functional>
 #include <memory>
 #include <string>

@@ -38,9 +38,34 @@ std::string currentDirectory() {
 
 // --- property lists -------------------------------------------------------------------------
 
-void writeValue(tinyxml2::XMLPrinter& out, const Value& value);
+// XML readers drop a text made only of blanks and turn '\r' into '\n'; such characters are
+// written as character references so that every string reads back as it was written.
+class PlistPrinter : public tinyxml2::XMLPrinter {
+public:
+    void pushText(const std::string& text) {
+        PushText("");  // opens the text the printer's own way (no line break before the end tag)
+        const bool onlyBlanks = text.find_first_not_of(" \t\n\r") == std::string::npos;
+        std::string escaped;
+        escaped.reserve(text.size());
+        for (char ch : text) {
+            switch (ch) {
+                case '&': escaped += "&amp;"; break;
+                case '<': escaped += "&lt;"; break;
+                case '>': escaped += "&gt;"; break;
+                case '\r': escaped += "&#13;"; break;
+                case ' ': escaped += onlyBlanks ? "&#32;" : " "; break;
+                case '\t': escaped += onlyBlanks ? "&#9;" : "\t"; break;
+                case '\n': escaped += onlyBlanks ? "&#10;" : "\n"; break;
+                default: escaped += ch;
+            }
+        }
+        Write(escaped.data(), escaped.size());
+    }
+};
 
-void writeDict(tinyxml2::XMLPrinter& out, const ValueMap& dict) {
+void writeValue(PlistPrinter& out, const Value& value);
+
+void writeDict(PlistPrinter& out, const ValueMap& dict) {
     // Keys sorted: the same dictionary always gives the same file.
     std::vector<const ValueMap::value_type*> entries;
     entries.reserve(dict.size());
@@ -50,23 +75,23 @@ void writeDict(tinyxml2::XMLPrinter& out, const ValueMap& dict) {
     out.OpenElement("dict");
     for (const auto* entry : entries) {
         out.OpenElement("key");
-        out.PushText(entry->first.c_str());
+        out.pushText(entry->first);
         out.CloseElement();
         writeValue(out, entry->second);
     }
     out.CloseElement();
 }
 
-void writeValue(tinyxml2::XMLPrinter& out, const Value& value) {
+void writeValue(PlistPrinter& out, const Value& value) {
     switch (value.getType()) {
         case Value::Type::INTEGER:
             out.OpenElement("integer");
-            out.PushText(value.asString().c_str());
+            out.pushText(value.asString());
             out.CloseElement();
             break;
         case Value::Type::DOUBLE:
             out.OpenElement("real");
-            out.PushText(value.asString().c_str());
+            out.pushText(value.asString());
             out.CloseElement();
             break;
         case Value::Type::BOOLEAN:
@@ -84,7 +109,7 @@ void writeValue(tinyxml2::XMLPrinter& out, const Value& value) {
         case Value::Type::STRING:
         case Value::Type::NONE:  // a property list has no null: an empty string keeps the slot
             out.OpenElement("string");
-            out.PushText(value.asString().c_str());
+            out.pushText(value.asString());
             out.CloseElement();
             break;
     }
@@ -234,8 +259,8 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setWritablePath(const std::string& dir) { _writablePath = withSeparator(dir); }
 
 bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) const {
-    tinyxml2::XMLPrinter out;
-    out.PushHeader(false, true);
+    PlistPrinter out;
+    out.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
     out.PushUnknown(
         "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
