@@ -7,6 +7,7 @@
 // Prints throughput and latency percentiles of each phase; exits 1 when a check fails.
 #include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
+#include "RandomUuid.h"
 
 #include <httplib.h>
 
@@ -42,19 +43,6 @@ struct Config {
     std::size_t clients = 64;
     std::size_t dateRequests = 200000;
 };
-
-std::string randomUuid(std::mt19937_64& random) {
-    static const char digits[] = "0123456789abcdef";
-    std::string uuid;
-    for (int i = 0; i < 32; ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20) uuid += '-';
-        unsigned nibble = static_cast<unsigned>(random() & 0xF);
-        if (i == 12) nibble = 4;
-        if (i == 16) nibble = 8 | (nibble & 3);
-        uuid += digits[nibble];
-    }
-    return uuid;
-}
 
 // Runs `count` requests spread over the clients; `request(client, index)` returns the reply
 // body, or "" on a transport failure.
@@ -164,7 +152,7 @@ int main(int argc, char** argv) {
 
     std::mt19937_64 random(20240601);
     std::vector<std::string> uuids(config.players);
-    for (std::string& uuid : uuids) uuid = randomUuid(random);
+    for (std::string& uuid : uuids) uuid = servertest::randomUuid(random);
     std::vector<std::string> ids(config.players);
     bool ok = true;
     auto check = [&](bool passed, const std::string& what) {

@@ -147,8 +147,8 @@ struct GameServer::Impl {
     void fallback(const httplib::Request& req, httplib::Response& res) {
         const char* allowed = nullptr;
         if (req.path == kCreatePlayer || req.path == kGetDate) allowed = "POST";
-        for (int i = 0; i < kPageCount; ++i) {
-            if (req.path == pages()[i].path) allowed = "GET, HEAD";
+        for (const Page& page : pages()) {
+            if (req.path == page.path) allowed = "GET, HEAD";
         }
         if (allowed) {
             res.status = 405;
@@ -198,15 +198,14 @@ struct GameServer::Impl {
         http.Post(R"(/api/get_date\.php)", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(inMaintenance() ? kMaintenanceReply : std::to_string(now()), kText);
         });
-        for (int i = 0; i < kPageCount; ++i) {
-            const Page& page = pages()[i];
+        for (const Page& page : pages()) {
             std::string pattern;
             for (char c : page.path) {
                 if (c == '.') pattern += '\\';
                 pattern += c;
             }
             http.Get(pattern, [&page](const httplib::Request&, httplib::Response& res) {
-                res.set_content(page.html.data(), page.html.size(), kHtml);
+                res.set_content(page.html, kHtml);
             });
         }
         auto other = [this](const httplib::Request& req, httplib::Response& res) { fallback(req, res); };

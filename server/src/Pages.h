@@ -1,16 +1,16 @@
 #pragma once
 // The three pages the game opens in the browser, UTF-8 HTML.
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace gameserver {
 
 struct Page {
-    std::string_view path;
-    std::string_view html;
+    std::string path;
+    std::string html;
 };
 
 // "/support.html" (contact), "/rule.html" (terms of use), "/credit.html" (credits).
-const Page* pages();
-constexpr int kPageCount = 3;
+const std::vector<Page>& pages();
 
 }  // namespace gameserver

@@ -57,19 +57,6 @@ std::string registrationBody(const std::string& uuid, const std::string& version
     return "uuid=" + uuid + "&version=" + version + "&os=" + os + "&lang=" + lang;
 }
 
-std::string randomUuid(std::mt19937_64& random) {
-    static const char digits[] = "0123456789abcdef";
-    std::string uuid;
-    for (int i = 0; i < 32; ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20) uuid += '-';
-        unsigned nibble = static_cast<unsigned>(random() & 0xF);
-        if (i == 12) nibble = 4;
-        if (i == 16) nibble = 8 | (nibble & 3);
-        uuid += digits[nibble];
-    }
-    return uuid;
-}
-
 std::string post(httplib::Client& http, const std::string& path, const std::string& body,
                  const std::string& contentType) {
     httplib::Result result = http.Post(path.c_str(), body, contentType.c_str());

@@ -2,12 +2,12 @@
 // A game server on a free loopback port over a SQLite file, and the client side of the tests.
 #include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
+#include "RandomUuid.h"
 
 #include <httplib.h>
 
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,6 @@ std::unique_ptr<httplib::Client> client(int port);
 // The body exactly as the game writes it: fields in this order, values as they are.
 std::string registrationBody(const std::string& uuid, const std::string& version = "1.0.0",
                              const std::string& os = "Android", const std::string& lang = "ja");
-// A random version-4 uuid in the standard lower-case form.
-std::string randomUuid(std::mt19937_64& random);
 
 // POSTs and returns the body of a 200 reply; fails the test on any other outcome.
 std::string post(httplib::Client& http, const std::string& path, const std::string& body,
