@@ -105,22 +105,6 @@ protected:
         });
     }
 
-    // Pairs rows with entities by position: keys[i] is bound at i + 1 and the k-th row goes
-    // into the k-th entity, stopping when either runs out. Used for the content half of rows
-    // whose progress half came from the save database (the query orders both by key).
-    template <class Key>
-    void fillInOrder(std::vector<T>& entities, const std::string& sql, const std::vector<Key>& keys) {
-        guarded([&](SQLite::Database& db) {
-            SQLite::Statement statement(db, sql);
-            int index = 1;
-            for (const Key& key : keys) statement.bind(index++, key);
-            for (T& entity : entities) {
-                if (!statement.executeStep()) break;
-                setAllValue(entity, statement);
-            }
-        });
-    }
-
 private:
     std::unique_ptr<SQLite::Database> _database;
 };

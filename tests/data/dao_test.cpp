@@ -28,9 +28,16 @@ public:
     }
     std::vector<Text> all() { return selectAll("SELECT code, sentence FROM texts ORDER BY code"); }
     std::vector<Text> in(const std::vector<std::string>& codes) {
-        std::vector<Text> texts(codes.size());
-        fillInOrder(texts, "SELECT code, sentence FROM texts WHERE code IN (" +
-                               Qel::DatabaseUtils::generatePlaceHolder(codes.size()) + ") order by code", codes);
+        std::vector<Text> texts;
+        guarded([&](SQLite::Database& db) {
+            SQLite::Statement statement(db, "SELECT code, sentence FROM texts WHERE code IN (" +
+                                                Qel::DatabaseUtils::generatePlaceHolder(codes.size()) + ") order by code");
+            for (size_t i = 0; i < codes.size(); ++i) statement.bind(static_cast<int>(i + 1), codes[i]);
+            while (statement.executeStep()) {
+                texts.emplace_back();
+                setAllValue(texts.back(), statement);
+            }
+        });
         return texts;
     }
     bool write(const std::string& code) { return execute("UPDATE texts SET sentence = 'x' WHERE code = ?", code); }
@@ -90,13 +97,12 @@ TEST_F(DaoBaseTest, MultiRowQueries) {
     EXPECT_EQ(all[2].get_sentence(), "sea");
 }
 
-TEST_F(DaoBaseTest, PairingFillsInKeyOrderAndStopsWhenRowsEnd) {
+TEST_F(DaoBaseTest, PlaceHoldersBindAnInList) {
     makeStaticDatabase(TEXT_ROWS);
-    const auto texts = ProbeTextsDao().in({"a", "c", "z"});
-    ASSERT_EQ(texts.size(), 3u);
+    const auto texts = ProbeTextsDao().in({"c", "a", "z"});
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].get_sentence(), "ay");
     EXPECT_EQ(texts[1].get_sentence(), "sea");
-    EXPECT_EQ(texts[2].get_sentence(), "");  // no row left for it
 }
 
 TEST_F(DaoBaseTest, ContentDatabaseIsReadOnly) {
