@@ -22,12 +22,9 @@ void ChallengesDao::selectBySaveData(Challenge& challenge) {
 }
 
 void ChallengesDao::selectBySaveData(std::vector<Challenge>& challenges) {
-    const std::string sql = BASE_QUERY + " WHERE level IN (" +
-                            Qel::DatabaseUtils::generatePlaceHolder(challenges.size()) + ") order by level";
     guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, sql);
         ContentRowPairing::pairByKey(
-            statement, challenges, [](const Challenge& c) { return c.get_level(); },
-            [this](Challenge& c, SQLite::Statement& s) { setAllValue(c, s); }, "ChallengesDao::selectBySaveData");
+            db, BASE_QUERY, "level", challenges, [](const Challenge& e) { return e.get_level(); },
+            [this](Challenge& e, SQLite::Statement& s) { setAllValue(e, s); }, "ChallengesDao::selectBySaveData");
     });
 }

@@ -8,17 +8,25 @@
 #include <vector>
 
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+
+#include "DatabaseUtils.h"
 
 class ContentRowPairing {
 public:
-    // keyOf(entity) gives an entity's key; fill(entity, statement) copies the current row
-    // into it (the DAO's setAllValue). Column 0 of the query holds the key. The keys are
-    // bound at 1, 2, ... in vector order. Errors propagate to the caller's handler.
+    // Runs baseQuery + " WHERE <keyColumn> IN (?,...) order by <keyColumn>" with the keys
+    // of the entities bound at 1, 2, ... in vector order; keyOf(entity) gives an entity's
+    // key and fill(entity, statement) copies the current row into it (the DAO's
+    // setAllValue). Column 0 of the query holds the key. Errors propagate to the caller's
+    // handler.
     template <class T, class KeyOf, class Fill>
-    static void pairByKey(SQLite::Statement& statement, std::vector<T>& entities, KeyOf keyOf, Fill fill,
-                          const char* owner) {
+    static void pairByKey(SQLite::Database& db, const std::string& baseQuery, const std::string& keyColumn,
+                          std::vector<T>& entities, KeyOf keyOf, Fill fill, const char* owner) {
         using Key = decltype(keyOf(entities.front()));
+        SQLite::Statement statement(db, baseQuery + " WHERE " + keyColumn + " IN (" +
+                                            Qel::DatabaseUtils::generatePlaceHolder(entities.size()) +
+                                            ") order by " + keyColumn);
         std::multimap<Key, size_t> waiting;
         int index = 1;
         for (size_t i = 0; i < entities.size(); ++i) {

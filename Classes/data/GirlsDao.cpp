@@ -32,13 +32,10 @@ void GirlsDao::selectByCode(Girl& girl, const std::string& code) {
 }
 
 void GirlsDao::selectBySaveData(std::vector<Girl>& girls) {
-    const std::string sql = BASE_QUERY + " WHERE code IN (" +
-                            Qel::DatabaseUtils::generatePlaceHolder(girls.size()) + ") order by code";
     guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, sql);
         ContentRowPairing::pairByKey(
-            statement, girls, [](const Girl& g) { return g.get_code(); },
-            [this](Girl& g, SQLite::Statement& s) { setAllValue(g, s); }, "GirlsDao::selectBySaveData");
+            db, BASE_QUERY, "code", girls, [](const Girl& e) { return e.get_code(); },
+            [this](Girl& e, SQLite::Statement& s) { setAllValue(e, s); }, "GirlsDao::selectBySaveData");
     });
 }
 

@@ -21,13 +21,10 @@ void MeatsDao::setAllValue(Meat& meat, SQLite::Statement& statement) {
 void MeatsDao::selectBySaveData(Meat& meat) { selectOne(meat, BASE_QUERY + " WHERE code = ?", meat.get_code()); }
 
 void MeatsDao::selectBySaveData(std::vector<Meat>& meats) {
-    const std::string sql = BASE_QUERY + " WHERE code IN (" +
-                            Qel::DatabaseUtils::generatePlaceHolder(meats.size()) + ") order by code";
     guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, sql);
         ContentRowPairing::pairByKey(
-            statement, meats, [](const Meat& m) { return m.get_code(); },
-            [this](Meat& m, SQLite::Statement& s) { setAllValue(m, s); }, "MeatsDao::selectBySaveData");
+            db, BASE_QUERY, "code", meats, [](const Meat& e) { return e.get_code(); },
+            [this](Meat& e, SQLite::Statement& s) { setAllValue(e, s); }, "MeatsDao::selectBySaveData");
     });
 }
 

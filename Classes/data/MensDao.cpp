@@ -14,12 +14,9 @@ void MensDao::setAllValue(Men& man, SQLite::Statement& statement) {
 void MensDao::selectBySaveData(Men& man) { selectOne(man, BASE_QUERY + " WHERE code = ?", man.get_code()); }
 
 void MensDao::selectBySaveData(std::vector<Men>& mens) {
-    const std::string sql = BASE_QUERY + " WHERE code IN (" +
-                            Qel::DatabaseUtils::generatePlaceHolder(mens.size()) + ") order by code";
     guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, sql);
         ContentRowPairing::pairByKey(
-            statement, mens, [](const Men& m) { return m.get_code(); },
-            [this](Men& m, SQLite::Statement& s) { setAllValue(m, s); }, "MensDao::selectBySaveData");
+            db, BASE_QUERY, "code", mens, [](const Men& e) { return e.get_code(); },
+            [this](Men& e, SQLite::Statement& s) { setAllValue(e, s); }, "MensDao::selectBySaveData");
     });
 }

@@ -21,12 +21,9 @@ void StagesDao::setAllValue(Stages& stage, SQLite::Statement& statement) {
 void StagesDao::selectByCode(Stages& stage) { selectOne(stage, BASE_QUERY + " WHERE code = ?", stage.get_code()); }
 
 void StagesDao::selectBySaveData(std::vector<Stages>& stages) {
-    const std::string sql = BASE_QUERY + " WHERE code IN (" +
-                            Qel::DatabaseUtils::generatePlaceHolder(stages.size()) + ") order by code";
     guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, sql);
         ContentRowPairing::pairByKey(
-            statement, stages, [](const Stages& s) { return s.get_code(); },
-            [this](Stages& s, SQLite::Statement& st) { setAllValue(s, st); }, "StagesDao::selectBySaveData");
+            db, BASE_QUERY, "code", stages, [](const Stages& e) { return e.get_code(); },
+            [this](Stages& e, SQLite::Statement& s) { setAllValue(e, s); }, "StagesDao::selectBySaveData");
     });
 }
