@@ -11,7 +11,9 @@ const std::string INSERT_SQL =
     "gush_meat_counter_tmp, tutorial_tv_done, next_visit_men_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-const std::string UPDATE_SQL =
+}  // namespace
+
+const std::string PlayerStateSaveDao::UPDATE_SQL =
     "UPDATE player_state SET id = ?, name = ?, women_power = ?, vitality = ?, intelligence = ?, beauty = ?, "
     "rank = ?, virtual_money = ?, girl_code = ?, prey_count = ?, bring_up_count = ?, bring_up_now = ?, "
     "meat_max_number = ?, recover_life_time = ?, game_play_time = ?, current_stage = ?, revenge_now = ?, "
@@ -20,6 +22,8 @@ const std::string UPDATE_SQL =
     "evolution_count = ?, tutorial_grill_done = ?, tutorial_journey_done = ?, "
     "watch_videoads_and_getjourney_time = ?, next_gush_time = ?, gush_meat_counter_tmp = ?, "
     "tutorial_tv_done = ?, next_visit_men_time = ?";
+
+namespace {
 
 const std::string SELECT_SQL =
     "SELECT uuid, id, name, women_power, vitality, intelligence, beauty, rank, virtual_money, girl_code, "

@@ -5,6 +5,8 @@
 
 class PlayerStateSaveDao : public SaveDataDaoBase<PlayerState> {
 public:
+    static const std::string UPDATE_SQL;
+
     void setAllValue(PlayerState& entity, SQLite::Statement& statement) override;
 
     void insert(const PlayerState& entity);

@@ -18,16 +18,6 @@
 
 namespace {
 
-const char* const UPDATE_SQL =
-    "UPDATE player_state SET id = ?, name = ?, women_power = ?, vitality = ?, intelligence = ?, beauty = ?, "
-    "rank = ?, virtual_money = ?, girl_code = ?, prey_count = ?, bring_up_count = ?, bring_up_now = ?, "
-    "meat_max_number = ?, recover_life_time = ?, game_play_time = ?, current_stage = ?, revenge_now = ?, "
-    "sound_on = ?, reviewed = ?, deny_review = ?, tutorial_unlock_done = ?, display_ads_dialog_time = ?, "
-    "women_power_at_hajime_evolution = ?, already_hajime_evolution = ?, share_and_getrice_time = ?, "
-    "evolution_count = ?, tutorial_grill_done = ?, tutorial_journey_done = ?, "
-    "watch_videoads_and_getjourney_time = ?, next_gush_time = ?, gush_meat_counter_tmp = ?, "
-    "tutorial_tv_done = ?, next_visit_men_time = ?";
-
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
@@ -91,7 +81,7 @@ void BM_RawSqliteSave(benchmark::State& state) {
         sqlite3* db = nullptr;
         check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
         sqlite3_stmt* s = nullptr;
-        check(sqlite3_prepare_v2(db, UPDATE_SQL, -1, &s, nullptr), db);
+        check(sqlite3_prepare_v2(db, PlayerStateSaveDao::UPDATE_SQL.c_str(), -1, &s, nullptr), db);
         const std::string name = player.get_name(), girl = player.get_girl_code(), stage = player.get_current_stage();
         int i = 1;
         sqlite3_bind_int64(s, i++, player.get_id());

@@ -140,6 +140,12 @@ protected:
         }
         ASSERT_EQ(successes + failures, 1) << "no answer event";
     }
+    // The retry road: the stored row re-read, then the request.
+    void registerAgain(PlayerState& p) {
+        p.init();
+        p.createPlayer();
+        runUntilAnswered();
+    }
     int64_t rowId() {
         SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
         return db.execAndGet("SELECT id FROM player_state").getInt64();
@@ -179,9 +185,7 @@ TEST_F(RegistrationTest, RepeatedRegistrationSendsTheStoredUuid) {
     insertUnregistered("stored-uuid");
     server.answer("9000000000");  // ids beyond 32 bits stay whole
     PlayerState p;
-    p.init();
-    p.createPlayer();
-    runUntilAnswered();
+    registerAgain(p);
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(rowId(), 9000000000LL);
     ASSERT_EQ(server.bodies().size(), 1u);
@@ -209,9 +213,7 @@ TEST_F(RegistrationTest, UnusableRepliesKeepTheRowUnregistered) {
         successes = failures = 0;
         server.answer(c.reply, 200, c.reply.rfind("<html>", 0) == 0 ? "text/html" : "text/plain");
         PlayerState p;
-        p.init();
-        p.createPlayer();
-        runUntilAnswered();
+        registerAgain(p);
         EXPECT_EQ(failures, 1) << c.reply;
         EXPECT_EQ(p.get_id(), -1) << c.reply;
         EXPECT_EQ(rowId(), -1) << c.reply;
@@ -227,9 +229,7 @@ TEST_F(RegistrationTest, ServerErrorStatusIsAConnectionFailure) {
     insertUnregistered("u-1");
     server.answer("oops", 500);
     PlayerState p;
-    p.init();
-    p.createPlayer();
-    runUntilAnswered();
+    registerAgain(p);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(p.get_create_player_response().is_connection_error, 1);
     EXPECT_EQ(p.get_create_player_response().message, Qel::WebUtils::CONNECTION_ERROR_MESSAGE);
@@ -240,9 +240,7 @@ TEST_F(RegistrationTest, RefusedAndSilentServersAreConnectionFailures) {
     const int closedPort = unusedPort();
     pointServerAt("http://127.0.0.1:" + std::to_string(closedPort) + "/");
     PlayerState p;
-    p.init();
-    p.createPlayer();
-    runUntilAnswered();
+    registerAgain(p);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(p.get_create_player_response().is_connection_error, 1);
     EXPECT_FALSE(p.get_create_player_response().body.empty());  // the transport's error text
@@ -286,9 +284,7 @@ TEST_F(RegistrationTest, FormValuesAreEncoded) {
     application.setCurrentLanguageCode("sv");
     server.answer("5");
     PlayerState p;
-    p.init();
-    p.createPlayer();
-    runUntilAnswered();
+    registerAgain(p);
     engine::NativeBridge::getInstance()->clear();
     ASSERT_EQ(server.bodies().size(), 1u);
     EXPECT_EQ(server.bodies()[0], "uuid=a%26os%3Devil%3D1%20%2B%25&version=1.2.0&os=iPad&lang=other");
