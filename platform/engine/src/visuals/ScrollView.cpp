@@ -23,7 +23,7 @@ bool ScrollView::init() {
     _inner->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     _inner->setCascadeColorEnabled(true);
     _inner->setCascadeOpacityEnabled(true);
-    Node::addChild(_inner, 0);
+    addChild(_inner, 0);
     if (!Widget::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     setSwallowTouches(false);
@@ -60,10 +60,21 @@ void ScrollView::jumpToPercentVertical(float percent) {
     setInnerContainerPosition(Vec2(0, minContainerY() * (1.f - std::clamp(percent, 0.f, 100.f) / 100.f)));
 }
 
-void ScrollView::addChild(Node* child) { _inner->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { _inner->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { _inner->addChild(child, localZOrder, tag); }
+// Node's own overloads call one another; the container itself goes through them to the view.
+void ScrollView::addChild(Node* child) {
+    if (child == _inner) return Widget::addChild(child);
+    _inner->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    if (child == _inner) return Widget::addChild(child, localZOrder);
+    _inner->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    if (child == _inner) return Widget::addChild(child, localZOrder, tag);
+    _inner->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (child == _inner) return Widget::addChild(child, localZOrder, name);
     _inner->addChild(child, localZOrder, name);
 }
 
