@@ -1,11 +1,16 @@
 #pragma once
 // How big a text is when laid out, in points. Labels ask the installed metrics (Services);
 // a window backend measures with its real font.
+#include <cstddef>
 #include <string>
 
 #include "engine/Types.h"
 
 namespace engine {
+
+// Bytes of the UTF-8 sequence starting at s[i] (i < s.size()); 1 for a byte that starts no
+// valid sequence, so a walk over broken text still moves on.
+size_t utf8SequenceLength(const std::string& s, size_t i);
 
 class TextMetrics {
 public:

@@ -5,10 +5,7 @@
 
 namespace engine {
 
-namespace {
-
-// Length in bytes of the UTF-8 sequence starting at s[i]; 1 for a byte that starts none.
-size_t sequenceLength(const std::string& s, size_t i) {
+size_t utf8SequenceLength(const std::string& s, size_t i) {
     const auto lead = static_cast<unsigned char>(s[i]);
     size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
     if (i + len > s.size()) return 1;
@@ -16,8 +13,6 @@ size_t sequenceLength(const std::string& s, size_t i) {
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
     return len;
 }
-
-}  // namespace
 
 float FixedTextMetrics::lineHeight(float fontSize) { return std::ceil(fontSize * 1.25f); }
 
@@ -36,7 +31,7 @@ Size FixedTextMetrics::measure(const std::string& utf8, const std::string& /*fon
             ++i;
             continue;
         }
-        const size_t len = sequenceLength(utf8, i);
+        const size_t len = utf8SequenceLength(utf8, i);
         const long units = static_cast<unsigned char>(utf8[i]) < 0x80 ? 1 : 2;
         if (maxWidth > 0 && line > 0 && static_cast<float>(line + units) * half > maxWidth + 1e-3f) {
             widest = std::max(widest, line);
