@@ -155,11 +155,23 @@ TEST_F(LifeCycleTest, TouchesAreIgnoredDuringATransition) {
     director()->runWithScene(Scene::create());
     frame();
     EventDispatcher* events = director()->getEventDispatcher();
-    director()->replaceScene(TransitionFade::create(1.0f, Scene::create()));
-    frame(0.25f);
-    EXPECT_FALSE(events->isTouchEnabled());
-    frames(4, 0.25f);  // the transition ends, then hands over
-    EXPECT_TRUE(events->isTouchEnabled());
+    Scene* next = Scene::create();
+    Layer* layer = Layer::create();
+    next->addChild(layer);
+    int touches = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { return ++touches, true; };
+    events->addEventListenerWithSceneGraphPriority(l, layer);
+    director()->replaceScene(TransitionFade::create(1.0f, next));
+    for (int i = 0; i < 4; ++i) {  // the transition's own frames
+        frame(0.25f);
+        events->dispatchTouchBegan(Vec2(1, 1));
+        events->dispatchTouchEnded(Vec2(1, 1));
+    }
+    EXPECT_EQ(touches, 0);
+    frame(0.25f);  // the handover
+    events->dispatchTouchBegan(Vec2(1, 1));
+    EXPECT_EQ(touches, 1);
 }
 
 TEST_F(LifeCycleTest, ReplacementDuringATransitionLetsBothScenesLeave) {

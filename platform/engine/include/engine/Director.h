@@ -6,6 +6,10 @@
 // runs (main-thread queue, updates including the action manager and transitions, timers); the
 // running scene is drawn when a renderer is attached; the autorelease pool is drained.
 // Touches are ignored while a transition runs.
+//
+// runWithScene while a scene runs (or waits) acts as replaceScene. Replacing the scene while
+// a transition runs lets both of its scenes leave. After end() has taken effect mainLoop only
+// drains the pool.
 #include <functional>
 #include <memory>
 #include <string>

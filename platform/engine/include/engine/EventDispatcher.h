@@ -3,6 +3,17 @@
 // added during a dispatch are not called by it, removed ones are not called again), touches
 // (node-bound listeners in reverse global drawing order, then fixed-priority ones by
 // priority; paused, invisible or not-running nodes skipped) and keys.
+//
+// Touches: one at a time (a second began while one is down is ignored). A listener claims the
+// touch by returning true from onTouchBegan; the later phases go to every claimer still
+// registered whose node is not paused, in the order they claimed. A swallowing claimer stops
+// the touch from reaching the listeners behind it. Should touches be switched off while one
+// is down, its end reaches the claimers as a cancel.
+//
+// Keys go to every node-bound keyboard listener of a running, unpaused node in the running
+// scene (reverse drawing order), then to the fixed-priority ones, until one stops the event.
+// Custom listeners bound to a node are not affected by pausing it; all node-bound listeners
+// go with the node's cleanup or destruction.
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +58,7 @@ public:
 
     size_t getCustomListenerCount(const std::string& eventName) const;
 
-    // Called by Node when it enters or leaves the running tree, or is paused or resumed.
+    // Called by a node's destructor: its listeners go, and none keeps pointing at it.
     void nodeDestroyed(Node* node);
 
 private:

@@ -7,7 +7,16 @@
 // registration of the same target is ignored. Timers fire when their accumulated time reaches
 // the interval (several times in one long frame, as a real engine's timers catch up).
 // Targets added or removed during an update take effect safely: a removed target is not
-// called again in that frame.
+// called again in that frame, an added one starts next frame.
+//
+// Timers: a timer fires on the frame its accumulated time reaches its delay, then its interval
+// (within ACTION_TIME_EPSILON), and gets the interval (or, with an interval of 0, the frame's
+// dt) as its argument. A timer of interval 0 fires once a frame. Scheduling a key that the
+// target already has replaces that timer, timing afresh (safe from inside its own callback).
+//
+// Pausing: pauseTarget/resumeTarget act on what the target has scheduled (a target with
+// nothing scheduled is left alone); a target's first registration sets its paused state from
+// the `paused` argument. Paused targets neither run nor accumulate time.
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +53,7 @@ public:
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, void* target) const;
     void unscheduleAllForTarget(void* target);
-    void unscheduleAll();
+    void unscheduleAll();  // everything but the PRIORITY_SYSTEM updates (the action manager)
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);
