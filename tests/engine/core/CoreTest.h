@@ -16,80 +16,46 @@ namespace coretest {
 
 using Journal = std::vector<std::string>;
 
-// Writes "<name>:<event>" for each life-cycle call and "<name>:draw" when drawn.
-class Probe : public engine::Node {
+// A node (or scene) that writes "<name>:<event>" for each life-cycle call and "<name>:draw"
+// when drawn.
+template <class Base>
+class Journaling : public Base {
 public:
-    static Probe* create(const std::string& name, Journal* journal) {
-        auto* p = new Probe(name, journal);
+    static Journaling* create(const std::string& name, Journal* journal) {
+        auto* p = new Journaling(name, journal);
         p->init();
         p->autorelease();
         return p;
     }
     void onEnter() override {
-        Node::onEnter();
+        Base::onEnter();
         note("enter");
     }
     void onEnterTransitionDidFinish() override {
-        Node::onEnterTransitionDidFinish();
+        Base::onEnterTransitionDidFinish();
         note("entered");
     }
     void onExitTransitionDidStart() override {
-        Node::onExitTransitionDidStart();
+        Base::onExitTransitionDidStart();
         note("exitStart");
     }
     void onExit() override {
-        Node::onExit();
+        Base::onExit();
         note("exit");
     }
     void cleanup() override {
-        Node::cleanup();
+        Base::cleanup();
         note("cleanup");
     }
     void draw(engine::Renderer*, const engine::AffineTransform&) override { note("draw"); }
-    void note(const std::string& what) {
-        if (_journal) _journal->push_back(getName() + ":" + what);
-    }
+    void note(const std::string& what) { _journal->push_back(this->getName() + ":" + what); }
 
 private:
-    Probe(const std::string& name, Journal* journal) : _journal(journal) { setName(name); }
+    Journaling(const std::string& name, Journal* journal) : _journal(journal) { this->setName(name); }
     Journal* _journal;
 };
-
-// A scene that records its life cycle the same way.
-class ProbeScene : public engine::Scene {
-public:
-    static ProbeScene* create(const std::string& name, Journal* journal) {
-        auto* s = new ProbeScene(name, journal);
-        s->init();
-        s->autorelease();
-        return s;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        note("enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        note("entered");
-    }
-    void onExitTransitionDidStart() override {
-        Scene::onExitTransitionDidStart();
-        note("exitStart");
-    }
-    void onExit() override {
-        Scene::onExit();
-        note("exit");
-    }
-    void cleanup() override {
-        Scene::cleanup();
-        note("cleanup");
-    }
-    void note(const std::string& what) { _journal->push_back(getName() + ":" + what); }
-
-private:
-    ProbeScene(const std::string& name, Journal* journal) : _journal(journal) { setName(name); }
-    Journal* _journal;
-};
+using Probe = Journaling<engine::Node>;
+using ProbeScene = Journaling<engine::Scene>;
 
 // Records fills (with their colour) and counts frames.
 class RecordingRenderer : public engine::Renderer {
@@ -127,6 +93,12 @@ protected:
                                                              engine::ResolutionPolicy::SHOW_ALL);
     }
     void TearDown() override { director()->reset(); }
+    // Between the cases of a table: a fresh director and an empty journal.
+    void restart() {
+        director()->reset();
+        journal.clear();
+        SetUp();
+    }
 
     // Outlives the scenes: TearDown's reset still reports to it.
     Journal journal;

@@ -77,9 +77,7 @@ TEST_F(CustomEventTest, ChangesDuringADispatch) {
         journal.clear();
         events()->dispatchCustomEvent("e");
         EXPECT_EQ(journal, c.second) << c.name;
-        director()->reset();
-        journal.clear();
-        SetUp();
+        restart();
     }
 }
 

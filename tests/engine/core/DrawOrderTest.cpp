@@ -49,9 +49,7 @@ TEST_F(DrawOrderTest, ZThenArrivalWithReArrivalOnSetLocalZOrder) {
         RecordingRenderer renderer;
         director()->drawScene(&renderer);
         EXPECT_EQ(drawn(journal), c.expected) << c.name;
-        director()->reset();
-        journal.clear();
-        SetUp();
+        restart();
     }
 }
 

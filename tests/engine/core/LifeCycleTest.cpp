@@ -53,9 +53,7 @@ TEST_F(LifeCycleTest, RemovalOrderWithAndWithoutCleanup) {
         j.clear();
         layer->removeChild(a, c.cleanup);
         EXPECT_EQ(j, c.expected) << "cleanup " << c.cleanup;
-        director()->reset();
-        journal.clear();
-        SetUp();
+        restart();
     }
 }
 
@@ -145,9 +143,7 @@ TEST_F(LifeCycleTest, ReplacementThroughTransitionsKeepsTheOrder) {
                               "new:entered", "-- running new"}))
             << c.name;
         EXPECT_EQ(n, c.frames) << c.name;
-        director()->reset();
-        journal.clear();
-        SetUp();
+        restart();
     }
 }
 

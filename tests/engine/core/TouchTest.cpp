@@ -61,9 +61,7 @@ TEST_F(TouchTest, ReverseDrawingOrderWithSwallowing) {
         listen(back, "back", c.backClaims, c.backSwallows);
         tap();
         EXPECT_EQ(journal, c.expected) << c.name;
-        director()->reset();
-        journal.clear();
-        SetUp();
+        restart();
     }
 }
 
@@ -120,9 +118,7 @@ TEST_F(TouchTest, SkippedNodes) {
         c.spoil(layer, node);
         tap();
         EXPECT_TRUE(journal.empty()) << c.name;
-        director()->reset();
-        journal.clear();
-        SetUp();
+        restart();
     }
 }
 

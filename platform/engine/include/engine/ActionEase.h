@@ -21,8 +21,19 @@ protected:
     ActionInterval* _inner = nullptr;  // retained
 };
 
+// The eases shaped by a rate (the power of their curve).
+class EaseRateAction : public ActionEase {
+public:
+    float getRate() const { return _rate; }
+    void setRate(float rate) { _rate = rate; }
+
+protected:
+    EaseRateAction() = default;
+    float _rate = 2;
+};
+
 // t^rate: slow start.
-class EaseIn : public ActionEase {
+class EaseIn : public EaseRateAction {
 public:
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
@@ -30,11 +41,10 @@ public:
 protected:
     EaseIn() = default;
     float ease(float t) const override;
-    float _rate = 2;
 };
 
 // t^(1/rate): slow end.
-class EaseOut : public ActionEase {
+class EaseOut : public EaseRateAction {
 public:
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
@@ -42,11 +52,10 @@ public:
 protected:
     EaseOut() = default;
     float ease(float t) const override;
-    float _rate = 2;
 };
 
 // Slow start and end.
-class EaseInOut : public ActionEase {
+class EaseInOut : public EaseRateAction {
 public:
     static EaseInOut* create(ActionInterval* action, float rate);
     EaseInOut* clone() const override;
@@ -54,7 +63,6 @@ public:
 protected:
     EaseInOut() = default;
     float ease(float t) const override;
-    float _rate = 2;
 };
 
 // Pulls back a little before starting and overshoots a little before settling.

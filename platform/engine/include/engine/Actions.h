@@ -212,55 +212,60 @@ protected:
     std::function<void()> _fn;
 };
 
-class Sequence : public ActionInterval {
+// What Sequence and Spawn share: parts retained in order, nulls left out, and the
+// customary creation forms (`create(a, b, ..., nullptr)`).
+class ActionGroup : public ActionInterval {
 public:
-    template <class... Actions>
-    static Sequence* create(Actions... actions) {
-        return createWithVector(std::vector<FiniteTimeAction*>{actions...});
-    }
-    static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-        return createWithVector({first, second});
-    }
-    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
-    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
-
-    Sequence* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    void stop() override;
+    ~ActionGroup() override;
     size_t getActionCount() const { return _actions.size(); }
 
 protected:
+    ActionGroup() = default;
+    void setActions(const std::vector<FiniteTimeAction*>& actions);
+    std::vector<FiniteTimeAction*> cloneActions() const;  // autoreleased copies
+    std::vector<FiniteTimeAction*> _actions;               // retained
+};
+
+template <class Derived>
+class ActionGroupOf : public ActionGroup {
+public:
+    template <class... Actions>
+    static Derived* create(Actions... actions) {
+        return Derived::createWithVector(std::vector<FiniteTimeAction*>{actions...});
+    }
+    static Derived* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
+        return Derived::createWithVector({first, second});
+    }
+};
+
+class Sequence : public ActionGroupOf<Sequence> {
+public:
+    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
+    Sequence* clone() const override { return createWithVector(cloneActions()); }
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+
+protected:
     Sequence() = default;
-    std::vector<FiniteTimeAction*> _actions;  // retained
-    std::vector<float> _starts;               // start time of each part
-    size_t _current = 0;                      // the part that runs
+    std::vector<float> _starts;  // start time of each part
+    size_t _current = 0;         // the part that runs
     bool _currentStarted = false;
 };
 
 // Runs its parts together; it lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroupOf<Spawn> {
 public:
-    template <class... Actions>
-    static Spawn* create(Actions... actions) {
-        return createWithVector(std::vector<FiniteTimeAction*>{actions...});
-    }
-    static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-        return createWithVector({first, second});
-    }
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
-
-    Spawn* clone() const override;
+    Spawn* clone() const override { return createWithVector(cloneActions()); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
 
 protected:
     Spawn() = default;
-    std::vector<FiniteTimeAction*> _actions;  // retained
     std::vector<bool> _finished;
 };
 

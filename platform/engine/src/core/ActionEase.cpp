@@ -11,6 +11,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+template <class T>
+T* withRate(T* ease, ActionInterval* action, float rate) {
+    return finishCreate(ease, [&](T* a) {
+        a->setRate(rate);
+        return a->initWithAction(action);
+    });
+}
+
 }  // namespace
 
 bool ActionEase::initWithAction(ActionInterval* action) {
@@ -36,30 +44,15 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { _inner->update(t >= 1 ? 1.0f : ease(t)); }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    return finishCreate(new EaseIn(), [&](EaseIn* a) {
-        a->_rate = rate;
-        return a->initWithAction(action);
-    });
-}
+EaseIn* EaseIn::create(ActionInterval* action, float rate) { return withRate(new EaseIn(), action, rate); }
 EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
 float EaseIn::ease(float t) const { return std::pow(t, _rate); }
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    return finishCreate(new EaseOut(), [&](EaseOut* a) {
-        a->_rate = rate;
-        return a->initWithAction(action);
-    });
-}
+EaseOut* EaseOut::create(ActionInterval* action, float rate) { return withRate(new EaseOut(), action, rate); }
 EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
 float EaseOut::ease(float t) const { return std::pow(t, 1.0f / _rate); }
 
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
-    return finishCreate(new EaseInOut(), [&](EaseInOut* a) {
-        a->_rate = rate;
-        return a->initWithAction(action);
-    });
-}
+EaseInOut* EaseInOut::create(ActionInterval* action, float rate) { return withRate(new EaseInOut(), action, rate); }
 EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
 float EaseInOut::ease(float t) const {
     const float u = t * 2;

@@ -22,27 +22,6 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, v)));
 }
 
-void retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->retain();
-}
-
-void releaseAll(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* a : actions) a->release();
-}
-
-std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> copies;
-    for (const FiniteTimeAction* a : actions) copies.push_back(a->clone());
-    return copies;
-}
-
-std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> kept;
-    for (FiniteTimeAction* a : actions)
-        if (a) kept.push_back(a);
-    return kept;
-}
-
 }  // namespace
 
 // ---- DelayTime ----
@@ -321,6 +300,26 @@ void CallFunc::update(float) {
     fn();
 }
 
+// ---- Groups ----
+
+ActionGroup::~ActionGroup() {
+    for (FiniteTimeAction* a : _actions) a->release();
+}
+
+void ActionGroup::setActions(const std::vector<FiniteTimeAction*>& actions) {
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        _actions.push_back(a);
+    }
+}
+
+std::vector<FiniteTimeAction*> ActionGroup::cloneActions() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const FiniteTimeAction* a : _actions) copies.push_back(a->clone());
+    return copies;
+}
+
 // ---- Sequence ----
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
@@ -328,21 +327,13 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    _actions = withoutNulls(actions);
-    retainAll(_actions);
+    setActions(actions);
     float total = 0;
     for (FiniteTimeAction* a : _actions) {
         _starts.push_back(total);
         total += a->getDuration();
     }
     return ActionInterval::initWithDuration(total);
-}
-
-Sequence::~Sequence() { releaseAll(_actions); }
-
-Sequence* Sequence::clone() const {
-    const std::vector<FiniteTimeAction*> copies = cloneAll(_actions);
-    return createWithVector(copies);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -390,18 +381,10 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    _actions = withoutNulls(actions);
-    retainAll(_actions);
+    setActions(actions);
     float longest = 0;
     for (FiniteTimeAction* a : _actions) longest = std::max(longest, a->getDuration());
     return ActionInterval::initWithDuration(longest);
-}
-
-Spawn::~Spawn() { releaseAll(_actions); }
-
-Spawn* Spawn::clone() const {
-    const std::vector<FiniteTimeAction*> copies = cloneAll(_actions);
-    return createWithVector(copies);
 }
 
 void Spawn::startWithTarget(Node* target) {
