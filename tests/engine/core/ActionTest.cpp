@@ -115,6 +115,24 @@ TEST_F(ActionTest, CallFuncRemovingItsOwnNodeAndParent) {
     EXPECT_TRUE(stillUsable);
 }
 
+TEST_F(ActionTest, ActionStartedDuringTheActionPassStepsFromTheNextFrame) {
+    Node* other = Node::create();
+    layer->addChild(other);
+    node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] {
+                                         other->runAction(MoveBy::create(0.5f, Vec2(10, 0)));
+                                         node->runAction(MoveBy::create(0.5f, Vec2(10, 0)));
+                                     }),
+                                     nullptr));
+    frames(2, 0.25f);  // the call runs in the second frame: both moves start at 0.5 s
+    EXPECT_EQ(other->getPositionX(), 0);
+    EXPECT_EQ(node->getPositionX(), 0);
+    frame(0.25f);
+    EXPECT_EQ(other->getPositionX(), 5);
+    EXPECT_EQ(node->getPositionX(), 5);
+    frame(0.25f);
+    EXPECT_EQ(other->getPositionX(), 10);  // ends at 1.0 s
+}
+
 TEST_F(ActionTest, TagsFindAndStopActions) {
     Action* move = node->runAction(MoveBy::create(1, Vec2(10, 0)));
     move->setTag(7);

@@ -103,6 +103,25 @@ TEST_F(DirectorTest, ResetStartsFresh) {
     EXPECT_EQ(again->getPositionX(), 5);
 }
 
+TEST_F(DirectorTest, ResetKeepsTheServicesButDropsWhatWasQueued) {
+    Scheduler* scheduler = director()->getScheduler();
+    EventDispatcher* events = director()->getEventDispatcher();
+    ActionManager* actions = director()->getActionManager();
+    bool ran = false;
+    scheduler->performFunctionInMainThread([&] { ran = true; });
+    events->dispatchTouchBegan(Vec2(1, 1));
+    events->setTouchEnabled(false);
+    director()->reset();
+    EXPECT_EQ(director()->getScheduler(), scheduler);
+    EXPECT_EQ(director()->getEventDispatcher(), events);
+    EXPECT_EQ(director()->getActionManager(), actions);
+    EXPECT_FALSE(events->isTouchInProgress());
+    EXPECT_TRUE(events->isTouchEnabled());
+    SetUp();
+    frame();
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(DirectorTest, DrawSceneWithoutASceneStillFramesTheCapture) {
     RecordingRenderer renderer;
     director()->drawScene(&renderer);

@@ -147,6 +147,19 @@ TEST_F(LifeCycleTest, ReplacementThroughTransitionsKeepsTheOrder) {
     }
 }
 
+TEST_F(LifeCycleTest, ChildAddedToTheIncomingSceneWaitsForTheEntryToFinish) {
+    Journal& j = journal;
+    director()->runWithScene(Scene::create());
+    frame();
+    ProbeScene* next = ProbeScene::create("new", &j);
+    director()->replaceScene(TransitionSlideInL::create(0.5f, next));
+    frame(0.25f);
+    next->addChild(Probe::create("late", &j));
+    EXPECT_EQ(j, (Journal{"new:enter", "late:enter"}));
+    frames(2, 0.25f);
+    EXPECT_EQ(j, (Journal{"new:enter", "late:enter", "late:entered", "new:entered"}));
+}
+
 TEST_F(LifeCycleTest, TouchesAreIgnoredDuringATransition) {
     director()->runWithScene(Scene::create());
     frame();

@@ -95,8 +95,9 @@ public:
     // Draws the running scene with the given renderer now (screen capture).
     void drawScene(Renderer* renderer);
 
-    // Tears everything down to a fresh director (tests): scenes exited and released, scheduler,
-    // actions, listeners and the pool emptied, the view and frame counters reset.
+    // Tears everything down to a fresh director (tests): scenes exited and released, scheduler
+    // (queued functions dropped), actions, listeners and the pool emptied, the view and frame
+    // counters reset. The scheduler, action manager and dispatcher stay the same objects.
     void reset();
 
     // Called by Scene transitions.
@@ -106,6 +107,7 @@ public:
 private:
     Director();
     void switchToNextScene();
+    void scheduleActionManager();
     std::unique_ptr<GLView> _view;
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;

@@ -38,6 +38,8 @@ public:
     void removeCustomEventListeners(const std::string& eventName);  // every listener of the name
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     void removeAllEventListeners();
+    // Back to a fresh state: no listeners, no touch in progress, everything enabled (Director::reset).
+    void reset();
 
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);

@@ -64,6 +64,9 @@ public:
     // Runs the main-thread queue, then the updates, then the timers.
     void update(float dt);
 
+    // Drops every update, timer and queued function, the system ones too (Director::reset).
+    void clear();
+
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
 

@@ -98,6 +98,10 @@ Director::Director() {
     _scheduler = std::make_unique<Scheduler>();
     _actionManager = new ActionManager();
     _eventDispatcher = new EventDispatcher();
+    scheduleActionManager();
+}
+
+void Director::scheduleActionManager() {
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate(actions, Scheduler::PRIORITY_SYSTEM, false, [actions](float dt) { actions->update(dt); });
 }
@@ -210,18 +214,11 @@ void Director::reset() {
     // Objects freed by a drain may autorelease others; a few rounds empty the pool.
     for (int round = 0; round < 16 && pool->size() > 0; ++round) pool->clear();
 
-    // Fresh services; the old ones go last, so whatever they still hold sees valid ones.
-    std::unique_ptr<Scheduler> oldScheduler = std::move(_scheduler);
-    ActionManager* oldActions = _actionManager;
-    EventDispatcher* oldDispatcher = _eventDispatcher;
-    _scheduler = std::make_unique<Scheduler>();
-    _actionManager = new ActionManager();
-    _eventDispatcher = new EventDispatcher();
-    ActionManager* actions = _actionManager;
-    _scheduler->scheduleUpdate(actions, Scheduler::PRIORITY_SYSTEM, false, [actions](float dt) { actions->update(dt); });
-    oldScheduler.reset();
-    oldActions->release();
-    oldDispatcher->release();
+    // The same services, emptied: other threads may hold the scheduler to queue work on.
+    _actionManager->removeAllActions();
+    _eventDispatcher->reset();
+    _scheduler->clear();
+    scheduleActionManager();
     for (int round = 0; round < 16 && pool->size() > 0; ++round) pool->clear();
 
     _view.reset();

@@ -196,6 +196,19 @@ void EventDispatcher::removeAllEventListeners() {
     _impl->removeIf([](EventListener*) { return true; });
 }
 
+void EventDispatcher::reset() {
+    removeAllEventListeners();
+    std::vector<EventListener*> claimers;
+    claimers.swap(_impl->claimers);
+    for (EventListener* l : claimers) l->release();
+    if (Touch* touch = _impl->touch) {
+        _impl->touch = nullptr;
+        touch->release();
+    }
+    _enabled = true;
+    _touchEnabled = true;
+}
+
 void EventDispatcher::nodeDestroyed(Node* node) {
     std::vector<EventListener*> bound;
     for (EventListener* l : _impl->listeners)

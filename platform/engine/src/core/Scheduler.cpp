@@ -189,6 +189,21 @@ void Scheduler::unscheduleAll() {
     for (const auto& t : std::vector<std::shared_ptr<Impl::Timer>>(_impl->timers)) _impl->killTimer(t);
 }
 
+void Scheduler::clear() {
+    for (const auto& u : _impl->updates) u->dead = true;
+    for (const auto& t : _impl->timers) t->dead = true;
+    _impl->updateOf.clear();
+    _impl->entries.clear();
+    _impl->paused.clear();
+    _impl->purge();
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_impl->queueMutex);
+        dropped.swap(_impl->queue);
+    }
+    _timeScale = 1.0f;
+}
+
 void Scheduler::pauseTarget(void* target) {
     if (_impl->entries.count(target)) _impl->paused.insert(target);
 }
