@@ -66,6 +66,8 @@ public:
 
 protected:
     Widget() = default;
+    template <class T, class... Args>
+    friend T* engine::createHelper(Args&&... args);
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
@@ -124,6 +126,8 @@ public:
 
 protected:
     Button() = default;
+    template <class T, class... Args>
+    friend T* engine::createHelper(Args&&... args);
     // Loads into `slot` (made on first use); false when the picture cannot be found.
     bool loadInto(Sprite*& slot, const std::string& name, TextureResType type);
     void placeRenderers();

@@ -31,6 +31,8 @@ public:
 
 protected:
     ClippingNode() = default;
+    template <class T, class... Args>
+    friend T* createHelper(Args&&... args);
     Node* _stencil = nullptr;
     float _alphaThreshold = 1;
 };

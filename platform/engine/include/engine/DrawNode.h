@@ -29,6 +29,8 @@ public:
 
 protected:
     DrawNode() = default;
+    template <class T, class... Args>
+    friend T* createHelper(Args&&... args);
     std::vector<Shape> _shapes;
 };
 

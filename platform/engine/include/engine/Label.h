@@ -90,6 +90,8 @@ public:
 
 protected:
     Label() = default;
+    template <class T, class... Args>
+    friend T* createHelper(Args&&... args);
     void updateContent();
 
     std::string _text;

@@ -57,6 +57,8 @@ public:
 
 protected:
     ScrollView() = default;
+    template <class T, class... Args>
+    friend T* engine::createHelper(Args&&... args);
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     float minContainerY() const;

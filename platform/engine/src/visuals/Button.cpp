@@ -17,15 +17,7 @@ namespace ui {
 
 // ---- Widget ----
 
-Widget* Widget::create() {
-    auto* widget = new Widget();
-    if (!widget->init()) {
-        delete widget;
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
-}
+Widget* Widget::create() { return createHelper<Widget>(); }
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -144,13 +136,7 @@ Button* Button::create() { return create(""); }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
-    auto* button = new Button();
-    if (!button->init(normal, pressed, disabled, type)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return createHelper<Button>(normal, pressed, disabled, type);
 }
 
 Button::~Button() {

@@ -7,13 +7,8 @@ namespace engine {
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new ClippingNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->setStencil(stencil);
-    node->autorelease();
+    ClippingNode* node = createHelper<ClippingNode>();
+    if (node) node->setStencil(stencil);
     return node;
 }
 

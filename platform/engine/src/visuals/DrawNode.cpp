@@ -6,15 +6,7 @@
 
 namespace engine {
 
-DrawNode* DrawNode::create() {
-    auto* node = new DrawNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
+DrawNode* DrawNode::create() { return createHelper<DrawNode>(); }
 
 void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color) {
     _shapes.push_back({{origin, Vec2(destination.x, origin.y), destination, Vec2(origin.x, destination.y)}, color});

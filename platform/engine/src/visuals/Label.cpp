@@ -21,15 +21,7 @@ Label* make(const std::string& text, const std::string& systemFont, const TTFCon
 
 }  // namespace
 
-Label* Label::create() {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
-}
+Label* Label::create() { return createHelper<Label>(); }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment h, TextVAlignment v) {

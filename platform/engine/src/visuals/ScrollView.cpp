@@ -8,15 +8,7 @@
 namespace engine {
 namespace ui {
 
-ScrollView* ScrollView::create() {
-    auto* view = new ScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
+ScrollView* ScrollView::create() { return createHelper<ScrollView>(); }
 
 bool ScrollView::init() {
     _inner = Node::create();
