@@ -4,15 +4,22 @@
 #include "MeatsList.h"
 #include "MensList.h"
 #include "PlayerState.h"
+#include "TimeManager.h"
 
 EntityManager::EntityManager()
     : player_state(std::make_unique<PlayerState>()),
+      time_manager(new TimeManager()),
       girl(std::make_unique<Girl>()),
       meats_list(std::make_unique<MeatsList>()),
       mens_list(std::make_unique<MensList>()) {}
 
-// Members go in reverse order of declaration.
-EntityManager::~EntityManager() = default;
+// In reverse order of declaration: the lists and the girl, then the clock, then the player.
+EntityManager::~EntityManager() {
+    mens_list.reset();
+    meats_list.reset();
+    girl.reset();
+    time_manager->release();
+}
 
 void EntityManager::init() {
     player_state->init();

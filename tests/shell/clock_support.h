@@ -1,0 +1,202 @@
+#pragma once
+// Shared set-up of the shell tests: the harness, the databases where the game opens them, the
+// game's player row loaded, and a small loopback server whose time and registration replies
+// each case chooses.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include "DatabaseUtils.h"
+#include "EntityManager.h"
+#include "FixtureDatabase.h"
+#include "Harness.h"
+#include "PlayerState.h"
+#include "TimeManager.h"
+#include "UrlParam.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+
+namespace shell_tests {
+
+// Answers the game's two API requests with the body (and status) the case sets; a body of
+// "" with status 0 drops the connection without an answer.
+class StubServer {
+public:
+    static constexpr const char* DATE = "/api/get_date.php";
+    static constexpr const char* CREATE = "/api/create_player.php";
+
+    StubServer() {
+        for (const char* path : {DATE, CREATE}) {
+            _server.Post(path, [this, path](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                ++_counts[path];
+                _lastBody[path] = request.body;
+                const Reply& reply = _replies[path];
+                response.status = reply.status;
+                response.set_content(reply.body, reply.contentType);
+            });
+        }
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+    }
+    ~StubServer() {
+        _server.stop();
+        _thread.join();
+    }
+    void answer(const std::string& path, const std::string& body, int status = 200,
+                const std::string& contentType = "text/plain") {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _replies[path] = Reply{body, status, contentType};
+    }
+    int count(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _counts[path];
+    }
+    std::string lastBody(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _lastBody[path];
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    struct Reply {
+        std::string body = "1";
+        int status = 200;
+        std::string contentType = "text/plain";
+    };
+    httplib::Server _server;
+    std::thread _thread;
+    int _port = 0;
+    std::mutex _mutex;
+    std::map<std::string, Reply> _replies;
+    std::map<std::string, int> _counts;
+    std::map<std::string, std::string> _lastBody;
+};
+
+// A loopback port nothing listens on: connections to it are refused at once.
+inline int unusedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+inline void pointServerAt(const std::string& base) {
+    setenv("GAME_SERVER_BASE", base.c_str(), 1);
+    UrlParam::reload();
+}
+
+class TestApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// Counts the custom events of the given names.
+class EventCounter {
+public:
+    explicit EventCounter(std::initializer_list<std::string> names) {
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        for (const auto& name : names) {
+            _names.push_back(name);
+            events->addCustomEventListener(name, [this, name](engine::EventCustom*) { ++_counts[name]; });
+        }
+    }
+    ~EventCounter() {
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        for (const auto& name : _names) events->removeCustomEventListeners(name);
+    }
+    int operator[](const std::string& name) const {
+        auto it = _counts.find(name);
+        return it == _counts.end() ? 0 : it->second;
+    }
+    int total() const {
+        int n = 0;
+        for (auto& entry : _counts) n += entry.second;
+        return n;
+    }
+
+private:
+    std::vector<std::string> _names;
+    std::map<std::string, int> _counts;
+};
+
+// The harness, a save database holding the given player row (none for ""), the shipped
+// content database, and the game's player state re-read from a clean slate.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { pointServerAt(server.base()); }
+    void TearDown() override {
+        unsetenv("GAME_SERVER_BASE");
+        UrlParam::reload();
+    }
+
+    // Places the shipped databases and, when columns are given, a player row with those
+    // values (e.g. "uuid, id" and "'u', 5").
+    void makeDatabases(const std::string& playerColumns = "", const std::string& playerValues = "") {
+        ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+        if (!playerColumns.empty()) {
+            testing_support::FixtureDatabase::exec(
+                Qel::DatabaseUtils::getMovedSaveDataPath(),
+                "INSERT INTO player_state (" + playerColumns + ") VALUES (" + playerValues + ");");
+        }
+        resetGamePlayer();
+    }
+    static void resetGamePlayer() {
+        PlayerState* player = EntityManager::getInstance().get_player_state();
+        *player = PlayerState();
+        player->init();
+    }
+    static PlayerState* player() { return EntityManager::getInstance().get_player_state(); }
+    int64_t savedColumn(const std::string& column) {
+        PlayerState probe;
+        probe.init();
+        if (column == "game_play_time") return probe.get_game_play_time();
+        if (column == "next_gush_time") return probe.get_next_gush_time();
+        if (column == "recover_life_time") return probe.get_recover_life_time();
+        if (column == "display_ads_dialog_time") return probe.get_display_ads_dialog_time();
+        if (column == "share_and_getrice_time") return probe.get_share_and_getrice_time();
+        if (column == "watch_videoads_and_getjourney_time") return probe.get_watch_videoads_and_getjourney_time();
+        if (column == "virtual_money") return probe.get_virtual_money();
+        if (column == "id") return probe.get_id();
+        ADD_FAILURE() << "unknown column " << column;
+        return 0;
+    }
+    // Sets a clock from a server reply (real loopback I/O).
+    void setClock(TimeManager& clock, int64_t serverTime, int kind = TimeManager::INIT_TIMER) {
+        server.answer(StubServer::DATE, std::to_string(serverTime));
+        const int before = server.count(StubServer::DATE);
+        EventCounter events({TimeManager::NOTICE_INIT_TIMER_SUCCESS, TimeManager::NOTICE_CORRECT_CURRENT_TIME});
+        if (kind == TimeManager::CORRECT_TIMER) {
+            clock.correctCurrentTime();
+        } else {
+            clock.initTimer();
+        }
+        ASSERT_TRUE(harness.runUntil([&] { return events.total() > 0; }));
+        ASSERT_EQ(server.count(StubServer::DATE), before + 1);
+    }
+
+    TestApplication application;
+    StubServer server;
+    testing_support::Harness harness;
+};
+
+}  // namespace shell_tests
