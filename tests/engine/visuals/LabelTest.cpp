@@ -95,7 +95,7 @@ TEST_F(LabelTest, ShownColourIsTextColourTimesNodeColourAndOpacity) {
 }
 
 TEST_F(LabelTest, OneFontSizeForSystemAndTtfLabels) {
-    Label* ttf = Label::createWithTTF(TTFConfig("fonts/a.ttf", 30), "ab", TextHAlignment::CENTER);
+    Label* ttf = Label::createWithTTF("ab", "fonts/a.ttf", 30, Size::ZERO, TextHAlignment::CENTER);
     EXPECT_FALSE(ttf->isSystemFont());
     EXPECT_EQ(ttf->getTTFConfig().fontFilePath, "fonts/a.ttf");
     EXPECT_EQ(ttf->getSystemFontSize(), 30);

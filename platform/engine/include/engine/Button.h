@@ -72,8 +72,6 @@ protected:
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
-    // The bright, highlighted or enabled state changed.
-    virtual void onStateChanged() {}
     void report(TouchEventType type);
 
     bool _enabled = true;

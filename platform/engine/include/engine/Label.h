@@ -41,8 +41,6 @@ public:
                                 const Size& dimensions = Size::ZERO,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
-    static Label* createWithTTF(const TTFConfig& config, const std::string& text,
-                                TextHAlignment hAlignment = TextHAlignment::LEFT, float maxLineWidth = 0);
 
     bool init() override;
 

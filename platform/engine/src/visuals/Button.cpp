@@ -50,16 +50,9 @@ void Widget::setEnabled(bool enabled) {
     setBright(enabled);
 }
 
-void Widget::setBright(bool bright) {
-    _bright = bright;
-    onStateChanged();
-}
+void Widget::setBright(bool bright) { _bright = bright; }
 
-void Widget::setHighlighted(bool highlighted) {
-    if (_highlighted == highlighted) return;
-    _highlighted = highlighted;
-    onStateChanged();
-}
+void Widget::setHighlighted(bool highlighted) { _highlighted = highlighted; }
 
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == isTouchEnabled()) return;

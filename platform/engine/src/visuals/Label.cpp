@@ -33,13 +33,6 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return make(text, std::string(), TTFConfig(fontFile, fontSize), fontSize, dimensions, h, v);
 }
 
-Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment h,
-                            float maxLineWidth) {
-    Label* label = make(text, std::string(), config, config.fontSize, Size(maxLineWidth, 0), h, TextVAlignment::TOP);
-    if (label && config.outlineSize > 0) label->enableOutline(label->getOutlineColor(), config.outlineSize);
-    return label;
-}
-
 bool Label::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
