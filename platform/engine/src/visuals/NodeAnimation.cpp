@@ -50,25 +50,18 @@ public:
     int fileId = -1;
 };
 
-class FileNode : public Node, public FileObject {
+template <class Base>
+class FileMade : public Base, public FileObject {
 public:
-    static FileNode* create() {
-        auto* n = new FileNode();
+    static FileMade* create() {
+        auto* n = new FileMade();
         n->init();
         n->autorelease();
         return n;
     }
 };
-
-class FileSprite : public Sprite, public FileObject {
-public:
-    static FileSprite* create() {
-        auto* s = new FileSprite();
-        s->init();
-        s->autorelease();
-        return s;
-    }
-};
+using FileNode = FileMade<Node>;
+using FileSprite = FileMade<Sprite>;
 
 bool readFile(const std::string& stem, json& out) {
     std::string name = stem + ".anim.json";
