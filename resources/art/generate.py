@@ -53,7 +53,7 @@ def colour_for(name, large):
 
 
 def fitted_font(draw, text, width, height):
-    size = max(6, min(40, int(height * 0.28)))
+    size = max(6, min(40, int(height * 0.6)))
     while size > 6:
         box = draw.textbbox((0, 0), text, font=font(size))
         if box[2] - box[0] <= width - 6:

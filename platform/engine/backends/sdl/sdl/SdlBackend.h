@@ -1,0 +1,103 @@
+#pragma once
+// The window backend: an SDL2 window (or SDL's offscreen video driver, so that a run can be
+// captured without a display), the engine's drawing on an SDL renderer, SDL_ttf text metrics,
+// SDL_mixer audio, PNG screen capture and SDL's message box.
+//
+// Input: the left mouse button is the touch (down, move while held, up), in design
+// coordinates through the view's letterbox; Escape and Backspace (and a device back key)
+// are the back key. Minimising the window or losing focus sends the application to the
+// background, restoring it or regaining focus brings it back (once per change); closing the
+// window ends the director.
+//
+// Typical use:
+//   engine::sdl::SdlBackend backend({"Game", engine::Size(640, 1136)});
+//   if (!backend.init()) { ...backend.getError()... }
+//   app.applicationDidFinishLaunching();
+//   backend.run();
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+union SDL_Event;
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class AudioBackend;
+class Renderer;
+class TextMetrics;
+
+namespace sdl {
+
+struct SdlOptions {
+    std::string title = "Game";
+    // The window's size in pixels when the director has no view yet (a view that exists
+    // keeps its own frame size).
+    Size frameSize = Size(640, 1136);
+    // Font for labels whose font file is missing (and for system-font labels).
+    std::string fallbackFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    // False: no audio device is opened and every sound call is silent.
+    bool audio = true;
+};
+
+class SdlBackend {
+public:
+    explicit SdlBackend(SdlOptions options = SdlOptions());
+    // Uninstalls its services, detaches its renderer and closes SDL.
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens SDL, the window, its renderer and (if asked) the audio device; gives the director
+    // a view of the frame size when it has none; attaches the renderer to the director and
+    // installs text metrics, audio, capture and the message box in Services.
+    // False with getError() when SDL, the window or the renderer cannot be opened.
+    bool init();
+    const std::string& getError() const { return _error; }
+    // SDL's offscreen (or dummy) video driver: no display, message boxes are only logged.
+    bool isOffscreen() const { return _offscreen; }
+
+    // One frame: pending SDL events, then Director::mainLoop(dt), which draws and presents.
+    void step(float dt);
+    // Handles the pending SDL events only.
+    void pumpEvents();
+    // Handles one SDL event as the pump would.
+    void handleEvent(const SDL_Event& event);
+    // Frames at the director's animation interval with real elapsed time, until the
+    // director has ended (closing the window ends it) or `seconds` of real time have passed
+    // (0: no limit). Returns the number of frames run.
+    unsigned long run(double seconds = 0);
+
+    // Draws the running scene now into an offscreen picture of the output size and returns
+    // it: RGBA, top row first. False when there is nothing to draw into.
+    bool renderToPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    bool isInBackground() const { return _background; }
+    SDL_Window* getWindow() const { return _window; }
+    SDL_Renderer* getSdlRenderer() const { return _renderer; }
+    Renderer* getRenderer() const;
+    TextMetrics& getTextMetrics();
+    AudioBackend& getAudio();
+
+private:
+    struct Impl;
+    void enterBackground();
+    void enterForeground();
+    void shutdown();
+
+    SdlOptions _options;
+    std::string _error;
+    bool _offscreen = false;
+    bool _background = false;
+    bool _touching = false;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,233 @@
+// What the window backend draws: text with the Japanese font, sprites from the generated
+// art through the letterbox, transforms and stored rotation, clipping, and screen captures.
+#include <cmath>
+
+#include "SdlFixture.h"
+#include "engine/Capture.h"
+#include "engine/ClippingNode.h"
+#include "engine/DrawNode.h"
+#include "engine/Label.h"
+#include "engine/Png.h"
+#include "engine/Services.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+// Pixels brighter than mid grey in [x0, x1) x [y0, y1).
+int brightPixels(const std::vector<uint8_t>& px, int width, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            if (px[i] + px[i + 1] + px[i + 2] > 3 * 128) ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+class SdlDrawingTest : public SdlFixture {};
+
+TEST_F(SdlDrawingTest, JapaneseLabelsRenderVisiblePixelsInTheirBox) {
+    struct Case {
+        const char* font;
+        bool ttf;
+    };
+    // The game's own font file is not shipped here: the label falls back to the Japanese font.
+    const Case cases[] = {{"", false}, {"fonts/Marker Felt.ttf", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        start(Size(640, 1136), Size(640, 1136));
+        Label* label = c.ttf ? Label::createWithTTF("日本語のラベル", c.font, 48)
+                             : Label::createWithSystemFont("日本語のラベル", c.font, 48);
+        ASSERT_NE(label, nullptr);
+        label->setPosition(320, 568);
+        scene->addChild(label);
+        // Seven full-width glyphs of the real font, one line.
+        const Size size = label->getContentSize();
+        EXPECT_NEAR(size.width, 7 * 48, 8);
+        EXPECT_GE(size.height, 48);
+        EXPECT_LT(size.height, 2 * 48);
+        render();
+        const int x0 = static_cast<int>(320 - size.width / 2), x1 = static_cast<int>(320 + size.width / 2);
+        const int y0 = static_cast<int>(568 - size.height / 2), y1 = static_cast<int>(568 + size.height / 2);
+        const int inside = brightPixels(pixels, width, x0, y0, x1, y1);
+        EXPECT_GT(inside, 7 * 100) << "glyph pixels inside the label's box";
+        EXPECT_EQ(brightPixels(pixels, width, 0, 0, width, height), inside) << "pixels outside the box";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SdlDrawingTest, TextIsMeasuredWithTheRealFontAndWrapsByCodePoint) {
+    start(Size(320, 320), Size(320, 320));
+    TextMetrics& metrics = Services::get().metrics();
+    EXPECT_EQ(&metrics, &backend->getTextMetrics());
+    const Size one = metrics.measure("あいう", "", 30, 0);
+    EXPECT_NEAR(one.width, 90, 3);
+    const Size wrapped = metrics.measure("あいう", "", 30, 65);
+    EXPECT_NEAR(wrapped.width, 60, 3);
+    EXPECT_FLOAT_EQ(wrapped.height, 2 * one.height);
+    EXPECT_FLOAT_EQ(metrics.measure("あ\n", "", 30, 0).height, 2 * one.height) << "an empty last line";
+    EXPECT_EQ(metrics.measure("", "", 30, 0), Size::ZERO);
+    EXPECT_LT(metrics.measure("abc", "", 30, 0).width, one.width) << "ASCII is narrower than kana";
+}
+
+TEST_F(SdlDrawingTest, PlaceholderSpriteShowsItsColourThroughTheLetterbox) {
+    // A square frame showing the tall design: pillars left and right.
+    start(Size(400, 400), Size(640, 1136));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/parts_01.plist"));
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("button_cam1.png");
+    ASSERT_NE(frame, nullptr);
+    // The generated picture's fill colour, read from the sheet a few pixels in from its corner.
+    std::vector<uint8_t> sheet;
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(readPng(frame->getTexture()->getPath(), sheet, sw, sh));
+    const Rect r = frame->getRect();
+    const size_t fill = ((static_cast<size_t>(r.origin.y) + 8) * sw + static_cast<size_t>(r.origin.x) + 8) * 4;
+    const int fr = sheet[fill], fg = sheet[fill + 1], fb = sheet[fill + 2];
+
+    auto* backdrop = DrawNode::create();
+    backdrop->drawSolidRect(Vec2(-200, -200), Vec2(840, 1336), Color4F(0, 0, 1, 1));
+    scene->addChild(backdrop, -1);
+    Sprite* sprite = Sprite::createWithSpriteFrameName("button_cam1.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(100, 900);  // 100 x 100, centred there
+    scene->addChild(sprite);
+    render();
+    ASSERT_EQ(width, 400);
+    ASSERT_EQ(height, 400);
+
+    const float scale = 400.f / 1136, left = (400 - 640 * scale) / 2;
+    auto frameX = [&](float x) { return static_cast<int>(std::lround(left + x * scale)); };
+    auto frameY = [&](float y) { return static_cast<int>(std::lround(400 - y * scale)); };
+    // Near the sprite's top-left corner, inside its border: the picture's fill.
+    const Pixel corner = at(frameX(50 + 10), frameY(950 - 10));
+    EXPECT_TRUE(sameColour(corner, fr, fg, fb, 2)) << corner;
+    // Just right of the sprite: the backdrop.
+    EXPECT_TRUE(sameColour(at(frameX(150 + 6), frameY(900)), 0, 0, 255, 2)) << at(frameX(150 + 6), frameY(900));
+    // The pillars stay black although the backdrop reaches beyond the design area.
+    EXPECT_TRUE(sameColour(at(10, 200), 0, 0, 0, 0)) << at(10, 200);
+    EXPECT_TRUE(sameColour(at(390, 200), 0, 0, 0, 0)) << at(390, 200);
+    EXPECT_TRUE(sameColour(at(frameX(2), 200), 0, 0, 255, 2)) << at(frameX(2), 200);
+}
+
+TEST_F(SdlDrawingTest, FlipsRotationAndTurnedFramesPutEachQuarterInItsPlace) {
+    // A 20 x 20 picture: red top-left, green top-right, blue bottom-left, white bottom-right.
+    const uint8_t R[4] = {255, 0, 0, 255}, G[4] = {0, 255, 0, 255}, B[4] = {0, 0, 255, 255}, W[4] = {255, 255, 255, 255};
+    auto quarters = [&](const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br) {
+        std::vector<uint8_t> px(20 * 20 * 4);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const uint8_t* c = y < 10 ? (x < 10 ? tl : tr) : (x < 10 ? bl : br);
+                std::copy(c, c + 4, px.begin() + (y * 20 + x) * 4);
+            }
+        return px;
+    };
+    const std::string upright = writable.file("upright.png"), turned = writable.file("turned.png");
+    ASSERT_TRUE(writePng(upright, quarters(R, G, B, W), 20, 20));
+    // The same picture stored turned 90 degrees clockwise, as a packer stores a rotated frame.
+    ASSERT_TRUE(writePng(turned, quarters(B, R, W, G), 20, 20));
+
+    struct Case {
+        const char* name;
+        bool turnedFrame, flipX, flipY;
+        float rotation;
+        const uint8_t *tl, *tr, *bl, *br;  // on screen
+    };
+    const Case cases[] = {
+        {"as is", false, false, false, 0, R, G, B, W},
+        {"flipped x", false, true, false, 0, G, R, W, B},
+        {"flipped y", false, false, true, 0, B, W, R, G},
+        {"rotated 90 clockwise", false, false, false, 90, B, R, W, G},
+        {"turned frame", true, false, false, 0, R, G, B, W},
+        {"turned frame flipped x", true, true, false, 0, G, R, W, B},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(Size(400, 400), Size(400, 400));
+        Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(c.turnedFrame ? turned : upright);
+        ASSERT_NE(texture, nullptr);
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, 20, 20), c.turnedFrame, Vec2::ZERO,
+                                                            Size(20, 20));
+        Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(200, 200);
+        sprite->setScale(10);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        sprite->setRotation(c.rotation);
+        scene->addChild(sprite);
+        render();
+        auto check = [&](int x, int y, const uint8_t* want, const char* where) {
+            EXPECT_TRUE(sameColour(at(x, y), want[0], want[1], want[2], 2)) << at(x, y) << " " << where;
+        };
+        check(150, 150, c.tl, "top-left");
+        check(250, 150, c.tr, "top-right");
+        check(150, 250, c.bl, "bottom-left");
+        check(250, 250, c.br, "bottom-right");
+        EXPECT_TRUE(sameColour(at(50, 50), 0, 0, 0, 0)) << at(50, 50);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SdlDrawingTest, ClippingNodeLimitsItsChildrenToTheStencil) {
+    start(Size(200, 200), Size(200, 200));
+    auto* stencil = Node::create();
+    stencil->setContentSize(Size(50, 40));
+    stencil->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    stencil->setPosition(60, 80);
+    auto* clip = ClippingNode::create(stencil);
+    auto* fill = DrawNode::create();
+    fill->drawSolidRect(Vec2(0, 0), Vec2(200, 200), Color4F(1, 0, 0, 1));
+    clip->addChild(fill);
+    scene->addChild(clip);
+    auto* after = DrawNode::create();  // drawn after the clip ends: unclipped
+    after->drawSolidRect(Vec2(0, 0), Vec2(20, 20), Color4F(0, 1, 0, 1));
+    scene->addChild(after);
+    render();
+    EXPECT_TRUE(sameColour(at(85, 200 - 100), 255, 0, 0, 0)) << at(85, 200 - 100);   // inside (60..110, 80..120)
+    EXPECT_TRUE(sameColour(at(55, 200 - 100), 0, 0, 0, 0)) << at(55, 200 - 100);     // left of it
+    EXPECT_TRUE(sameColour(at(85, 200 - 125), 0, 0, 0, 0)) << at(85, 200 - 125);     // above it
+    EXPECT_TRUE(sameColour(at(10, 190), 0, 255, 0, 0)) << at(10, 190);         // the later node
+}
+
+TEST_F(SdlDrawingTest, ScreenCaptureWritesAPngOfTheFrameSize) {
+    start(Size(320, 568), Size(640, 1136));
+    auto* backdrop = DrawNode::create();
+    backdrop->drawSolidRect(Vec2(0, 0), Vec2(640, 1136), Color4F(1, 1, 0, 1));
+    scene->addChild(backdrop);
+    int calls = 0;
+    bool succeeded = false;
+    std::string path;
+    utils::captureScreen(
+        [&](bool ok, const std::string& file) {
+            ++calls;
+            succeeded = ok;
+            path = file;
+        },
+        "screenshot.png");
+    EXPECT_EQ(calls, 0) << "never inside the call";
+    backend->step(1.0f / 60);
+    backend->step(1.0f / 60);
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(path, writable.file("screenshot.png"));
+    std::vector<uint8_t> shot;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPng(path, shot, w, h));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 568);
+    EXPECT_EQ((std::vector<int>{shot[0], shot[1], shot[2], shot[3]}), (std::vector<int>{255, 255, 0, 255}));
+
+    // A capture into a folder that does not exist fails, and says so.
+    utils::captureScreen([&](bool ok, const std::string&) { succeeded = ok; }, writable.file("missing/shot.png"));
+    backend->step(1.0f / 60);
+    EXPECT_FALSE(succeeded);
+}

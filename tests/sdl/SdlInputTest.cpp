@@ -1,0 +1,175 @@
+// What the window backend turns SDL's events into: touches in design coordinates, the back
+// key, background and foreground, and the end of the director.
+#include <SDL.h>
+
+#include "SdlFixture.h"
+#include "engine/Application.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListener.h"
+#include "engine/Touch.h"
+
+using namespace engine;
+
+namespace {
+
+class RecordingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+    int background = 0, foreground = 0;
+};
+
+SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 state) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = state;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what, Uint32 windowId) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = windowId;
+    return e;
+}
+
+}  // namespace
+
+class SdlInputTest : public SdlFixture {
+protected:
+    void push(SDL_Event e) {
+        if (e.type == SDL_WINDOWEVENT) e.window.windowID = SDL_GetWindowID(backend->getWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void frame() { backend->step(1.0f / 60); }
+};
+
+TEST_F(SdlInputTest, TheLeftMouseButtonIsATouchInDesignCoordinates) {
+    // 400 x 400 showing 640 x 1136: scale 400/1136, pillars of (400 - 640 * scale) / 2.
+    start(Size(400, 400), Size(640, 1136));
+    std::vector<std::pair<std::string, Vec2>> seen;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        seen.emplace_back("began", t->getLocation());
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) { seen.emplace_back("moved", t->getLocation()); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { seen.emplace_back("ended", t->getLocation()); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    push(mouseMotion(10, 10, 0));                               // hovering: no touch
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5));  // not the touch button
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 122, 83));
+    push(mouseMotion(150, 200, SDL_BUTTON_LMASK));
+    push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 390));
+    push(mouseMotion(210, 380, 0));
+    frame();
+
+    const float scale = 400.f / 1136, left = (400 - 640 * scale) / 2;
+    auto design = [&](float x, float y) { return Vec2((x - left) / scale, (400 - y) / scale); };
+    ASSERT_EQ(seen.size(), 3u);
+    const std::pair<std::string, Vec2> want[] = {
+        {"began", design(122, 83)}, {"moved", design(150, 200)}, {"ended", design(200, 390)}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(want[i].first);
+        EXPECT_EQ(seen[i].first, want[i].first);
+        EXPECT_NEAR(seen[i].second.x, want[i].second.x, 0.01);
+        EXPECT_NEAR(seen[i].second.y, want[i].second.y, 0.01);
+    }
+    EXPECT_NEAR(seen[0].second.x, 98.5, 0.1);
+    EXPECT_NEAR(seen[0].second.y, 900.3, 0.1);
+}
+
+TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey) {
+    start(Size(200, 200), Size(200, 200));
+    std::vector<std::string> seen;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back(k == EventKeyboard::KeyCode::KEY_BACK ? "back down" : "other down");
+    };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) {
+        seen.push_back(k == EventKeyboard::KeyCode::KEY_BACK ? "back up" : "other up");
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE, true));  // auto-repeat is not a second press
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    push(key(SDL_KEYDOWN, SDLK_a));
+    push(key(SDL_KEYUP, SDLK_a));
+    push(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    push(key(SDL_KEYUP, SDLK_BACKSPACE));
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"back down", "back up", "back down", "back up"}));
+}
+
+TEST_F(SdlInputTest, MinimiseAndFocusLossAreOneTripToTheBackground) {
+    RecordingApp app;
+    start(Size(200, 200), Size(200, 200));
+    struct Step {
+        Uint8 event;
+        int background, foreground;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, 1, 0},  {SDL_WINDOWEVENT_MINIMIZED, 1, 0},
+        {SDL_WINDOWEVENT_RESTORED, 1, 1},    {SDL_WINDOWEVENT_FOCUS_GAINED, 1, 1},
+        {SDL_WINDOWEVENT_MINIMIZED, 2, 1},   {SDL_WINDOWEVENT_FOCUS_GAINED, 2, 2},
+    };
+    for (const Step& s : steps) {
+        push(windowEvent(s.event, 0));
+        frame();
+        EXPECT_EQ(app.background, s.background) << "after window event " << int(s.event);
+        EXPECT_EQ(app.foreground, s.foreground) << "after window event " << int(s.event);
+    }
+}
+
+TEST_F(SdlInputTest, ATouchHeldWhenTheWindowGoesToTheBackgroundIsCancelled) {
+    RecordingApp app;
+    start(Size(200, 200), Size(200, 200));
+    std::vector<std::string> seen;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        seen.push_back("began");
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
+    listener->onTouchCancelled = [&](Touch*, Event*) { seen.push_back("cancelled"); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0));
+    push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 50));  // the release was not seen by the game
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_EQ(app.background, 1);
+}
+
+TEST_F(SdlInputTest, ClosingTheWindowEndsTheDirectorAndTheRunLoop) {
+    start(Size(200, 200), Size(200, 200));
+    push(windowEvent(SDL_WINDOWEVENT_CLOSE, 0));
+    // run() handles the close on its first frame and returns once the director has ended.
+    const unsigned long frames = backend->run(5.0);
+    EXPECT_TRUE(Director::getInstance()->isEnded());
+    EXPECT_LE(frames, 3u);
+}
