@@ -24,15 +24,22 @@ const char* const kSchema =
 // A batch never grows past this, so one slow commit cannot hold an unbounded crowd.
 constexpr std::size_t kMaxBatch = 256;
 
-// Pages in the log after which it is copied back into the database file (SQLite's own default).
+// Pages added to the log after which they are copied back into the database file (SQLite's
+// own default interval).
 constexpr int kCheckpointPages = 1000;
+// Beyond this the writer is held for a moment so that a checkpoint reaches the end of the log
+// and the log starts again from its beginning; otherwise it would grow for as long as the load
+// lasts.
+constexpr int kRestartPages = 10 * kCheckpointPages;
 
 // Copies the log back into the database file on a connection and thread of its own. SQLite
-// would otherwise do it inside every thousandth page's commit, and keep that batch waiting.
+// would otherwise do it inside the commit that crosses the interval, and keep that batch
+// waiting for it.
 class Checkpointer {
 public:
-    Checkpointer(const std::string& path, int busyTimeoutMs)
-        : _db(path, SQLite::OPEN_READWRITE, busyTimeoutMs), _thread([this] { run(); }) {}
+    // `writer` guards the writing connection.
+    Checkpointer(const std::string& path, int busyTimeoutMs, std::mutex& writer)
+        : _db(path, SQLite::OPEN_READWRITE, busyTimeoutMs), _writer(writer), _thread([this] { run(); }) {}
     ~Checkpointer() {
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -46,16 +53,18 @@ public:
 
     // The writing connection's log hook: runs after each commit with the pages in the log.
     static int afterCommit(void* self, sqlite3*, const char*, int pages) {
-        if (pages >= kCheckpointPages) static_cast<Checkpointer*>(self)->request();
+        static_cast<Checkpointer*>(self)->committed(pages);
         return SQLITE_OK;
     }
 
 private:
-    void request() {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _due = true;
-        }
+    void committed(int pages) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        // Under steady load a passive checkpoint never catches up with the end of the log, so
+        // the log is not restarted and its size alone would ask for a checkpoint every time.
+        if (pages < _copiedUpTo) _copiedUpTo = 0;  // the writer restarted the log
+        if (pages - _copiedUpTo < kCheckpointPages || _due) return;
+        _due = true;
         _wake.notify_one();
     }
 
@@ -64,21 +73,37 @@ private:
         while (true) {
             _wake.wait(lock, [this] { return _due || _stopping; });
             if (_stopping) return;
-            _due = false;
             lock.unlock();
-            try {
-                // Passive: never holds up the writer; what it misses, the next round copies.
-                _db.exec("PRAGMA wal_checkpoint(PASSIVE)");
-            } catch (const SQLite::Exception&) {
-                // Left for the next round; the log only grows meanwhile.
+            int copied = -1;
+            int logged = checkpoint(copied);
+            if (logged >= kRestartPages) {
+                std::lock_guard<std::mutex> holdWriter(_writer);
+                checkpoint(copied);
             }
             lock.lock();
+            if (copied >= 0) _copiedUpTo = copied;
+            _due = false;
+        }
+    }
+
+    // Passive: never waits for the writer; what it misses, the next round copies. Returns the
+    // pages in the log and sets those copied, or -1 on failure (retried at the next round).
+    int checkpoint(int& copied) {
+        try {
+            SQLite::Statement statement(_db, "PRAGMA wal_checkpoint(PASSIVE)");
+            if (!statement.executeStep()) return -1;
+            copied = statement.getColumn(2).getInt();
+            return statement.getColumn(1).getInt();
+        } catch (const SQLite::Exception&) {
+            return -1;
         }
     }
 
     SQLite::Database _db;
+    std::mutex& _writer;
     std::mutex _mutex;
     std::condition_variable _wake;
+    int _copiedUpTo = 0;  // pages of the log already in the database file
     bool _due = false;
     bool _stopping = false;
     std::thread _thread;  // last: starts once the rest is ready
@@ -111,7 +136,7 @@ struct SqlitePlayerStore::Impl {
 
     Impl(const std::string& path, int busyTimeoutMs)
         : db(open(path, busyTimeoutMs)),
-          checkpointer(path, busyTimeoutMs),
+          checkpointer(path, busyTimeoutMs, dbMutex),
           insert(db,
                  "INSERT INTO players (uuid, version, os, lang, registered_at) "
                  "VALUES (?, ?, ?, ?, ?) ON CONFLICT (uuid) DO NOTHING"),
