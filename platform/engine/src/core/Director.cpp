@@ -9,6 +9,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 #include "engine/Transition.h"
 
 namespace engine {
@@ -220,6 +221,12 @@ void Director::reset() {
     _scheduler->clear();
     scheduleActionManager();
     for (int round = 0; round < 16 && pool->size() > 0; ++round) pool->clear();
+
+    // The texture cache belongs to the visuals area; releasing it also empties the frame cache.
+    if (_textureCache) {
+        _textureCache->release();
+        _textureCache = nullptr;
+    }
 
     _view.reset();
     _renderer = nullptr;
