@@ -158,52 +158,49 @@ def make_sheet(sheet):
 
 # ---- Node animations ---------------------------------------------------------------------
 
-def motion_keys(part, frames):
-    """Keyframes (frame, opacity, scale, y offset) of a part's motion."""
+def motion_keys(part):
+    """Keyframes (frame, opacity, scale, rise) of a part's motion; rise lifts it by points."""
     s, e = part.start, part.end
-    mid = (s + e) // 2
-    if part.motion == "still":
-        return [(s, 255, 1.0, 0)]
-    if part.motion == "fade-in":
-        return [(s, 0, 1.0, 0), (min(e, s + max(1, (e - s) // 4)), 255, 1.0, 0)]
-    if part.motion == "fade-out":
-        return [(s, 255, 1.0, 0), (e, 0, 1.0, 0)]
-    if part.motion == "flash":
-        return [(s, 255, 1.0, 0), (e, 0, 1.0, 0)]
-    if part.motion == "pop":
-        return [(s, 0, 0.2, 0), (min(e, s + max(1, (e - s) // 3)), 255, 1.1, 0),
-                (min(e, s + max(2, (e - s) // 2)), 255, 1.0, 0)]
-    if part.motion == "slide-down":
-        return [(s, 255, 1.0, 200), (mid, 255, 1.0, 0)]
-    if part.motion == "pulse":
-        return [(s, 255, 1.0, 0), (mid, 255, 1.08, 0), (e, 255, 1.0, 0)]
-    raise ValueError(part.motion)
+    third, half = max(1, (e - s) // 3), max(1, (e - s) // 2)
+    keys = {
+        "still": [(s, 255, 1.0, 0)],
+        "fade-in": [(s, 0, 1.0, 0), (min(e, s + max(1, (e - s) // 4)), 255, 1.0, 0)],
+        "fade-out": [(s, 255, 1.0, 0), (e, 0, 1.0, 0)],
+        "flash": [(s, 255, 1.0, 0), (e, 0, 1.0, 0)],
+        "pop": [(s, 0, 0.2, 0), (s + third, 255, 1.1, 0), (min(e, s + half), 255, 1.0, 0)],
+        "slide-down": [(s, 255, 1.0, 200), (s + half, 255, 1.0, 0)],
+        "pulse": [(s, 255, 1.0, 0), (s + half, 255, 1.08, 0), (e, 255, 1.0, 0)],
+    }
+    return keys[part.motion]
 
 
-def make_animation(anim, pictures):
-    """The engine's editor-animation file (see engine/NodeAnimation.h)."""
-    nodes = []
+def make_animation(anim):
+    """The engine's editor-animation file "<stem>.anim.json" (see engine/NodeAnimation.h): a
+    root node of the animation's size holding one sprite per part, with keyframes."""
+    children = []
     for i, part in enumerate(anim.parts):
-        pic = pictures[part.picture]
-        keys = motion_keys(part, anim.frames)
-        nodes.append({
+        x, y = part.at if part.at is not None else (anim.width / 2, anim.height / 2)
+        keys = motion_keys(part)
+        visible = [{"frame": 0, "value": part.start == 0}]
+        if part.start > 0:
+            visible.append({"frame": part.start, "value": True})
+        children.append({
             "name": f"part{i}",
-            "sprite": part.picture,
-            "size": [pic.width, pic.height],
-            "position": [0, 0],
-            "anchor": [0.5, 0.5],
-            "visible": {"from": part.start, "to": part.end},
-            "keyframes": [
-                {"frame": f, "opacity": o, "scale": sc, "position": [0, dy]} for f, o, sc, dy in keys
-            ],
+            "file": part.picture,
+            "position": [x, y],
+            "timeline": {
+                "opacity": [{"frame": f, "value": o} for f, o, _sc, _dy in keys],
+                "scale": [{"frame": f, "value": sc} for f, _o, sc, _dy in keys],
+                "position": [{"frame": f, "value": [x, y + dy]} for f, _o, _sc, dy in keys],
+                "visible": visible,
+            },
         })
     doc = {
-        "version": 1,
         "fps": anim.fps,
         "duration": anim.frames,
-        "nodes": nodes,
+        "animations": [{"name": "all", "start": 0, "end": anim.frames}],
         "events": [{"frame": f, "name": n} for f, n in anim.events],
-        "timelines": [{"name": "all", "start": 0, "end": anim.frames}],
+        "root": {"name": os.path.basename(anim.stem), "size": [anim.width, anim.height], "children": children},
     }
     return (json.dumps(doc, indent=1, sort_keys=True) + "\n").encode("utf-8")
 
@@ -233,6 +230,7 @@ def make_particle(particle):
     d = {
         "duration": float(p["duration"]),
         "maxParticles": max(1, int(rate * life + 1)),
+        "emissionRate": rate,
         "particleLifespan": life,
         "particleLifespanVariance": round(life * 0.2, 4),
         "speed": float(p["speed"]),
@@ -266,7 +264,7 @@ def _job(kind, item, extra):
         plist, png = make_sheet(item)
         return [(item.plist, plist), (item.texture, png)]
     if kind == "anim":
-        return [(item.stem + ".anim.json", make_animation(item, extra))]
+        return [(item.stem + ".anim.json", make_animation(item))]
     if kind == "particle":
         return [(item.path, make_particle(item))]
     raise ValueError(kind)
@@ -289,7 +287,8 @@ def sha1_of(path):
 
 
 def write_all(outputs, outdir, record):
-    """Writes each output unless a foreign file (not one we wrote last time) is in its place."""
+    """Writes each output unless a foreign file (not one we wrote last time) is in its place,
+    and removes what we wrote last time that the manifest no longer lists."""
     new_record, kept = {}, []
     for rel, data in outputs:
         path = os.path.join(outdir, rel)
@@ -305,6 +304,10 @@ def write_all(outputs, outdir, record):
                 f.write(data)
             os.replace(tmp, path)
         new_record[rel] = digest
+    for rel, digest in record.items():
+        path = os.path.join(outdir, rel)
+        if rel not in new_record and sha1_of(path) == digest:
+            os.remove(path)
     with open(os.path.join(outdir, RECORD), "w", encoding="utf-8") as f:
         json.dump(new_record, f, indent=0, sort_keys=True)
     return kept
@@ -322,11 +325,10 @@ def main(argv):
     except manifest_mod.ManifestError as e:
         print(f"generate.py: {e}", file=sys.stderr)
         return 1
-    pictures = {p.path: p for p in m.pictures}
     dots = {p.texture for p in m.particles}
     jobs = [("picture", p, p.path in dots) for p in m.pictures]
     jobs += [("sheet", s, None) for s in m.sheets]
-    jobs += [("anim", a, pictures) for a in m.animations]
+    jobs += [("anim", a, None) for a in m.animations]
     jobs += [("particle", p, None) for p in m.particles]
     outputs = []
     if args.jobs > 1:

@@ -43,6 +43,7 @@ class Part:
     start: int
     end: int
     motion: str
+    at: Optional[Tuple[float, float]] = None  # place in the animation; None: its centre
 
 
 @dataclass
@@ -50,6 +51,8 @@ class Animation:
     stem: str
     frames: int
     fps: int = 60
+    width: int = 640
+    height: int = 1136
     parts: List[Part] = field(default_factory=list)
     events: List[Tuple[int, str]] = field(default_factory=list)
 
@@ -211,20 +214,29 @@ def parse(text: str, name: str = "manifest") -> Manifest:
             if len(args) < 2 or not args[1].isdigit() or int(args[1]) <= 0:
                 raise ManifestError(f"{where}: expected `anim STEM FRAMES`")
             opts = _options(args[2:], where)
-            fps = int(opts.pop("fps", "60"))
+            fps = opts.pop("fps", "60")
+            width, height = _size(opts.pop("size", "640x1136"), where)
             if opts:
                 raise ManifestError(f"{where}: unknown option {sorted(opts)[0]!r}")
-            anim = Animation(args[0], int(args[1]), fps)
+            if not fps.isdigit() or int(fps) <= 0:
+                raise ManifestError(f"{where}: bad fps {fps!r}")
+            anim = Animation(args[0], int(args[1]), int(fps), width, height)
             m.animations.append(anim)
         elif kind == "part":
-            if anim is None or len(args) != 4 or not args[1].isdigit() or not args[2].isdigit():
+            if anim is None or len(args) not in (4, 5) or not args[1].isdigit() or not args[2].isdigit():
                 raise ManifestError(f"{where}: expected `part PICTURE FROM TO MOTION` after an anim")
+            at = None
+            if len(args) == 5:
+                m_at = re.match(r"^at=(-?\d+(?:\.\d+)?),(-?\d+(?:\.\d+)?)$", args[4])
+                if not m_at:
+                    raise ManifestError(f"{where}: expected at=X,Y, got {args[4]!r}")
+                at = (float(m_at.group(1)), float(m_at.group(2)))
             if args[3] not in MOTIONS:
                 raise ManifestError(f"{where}: unknown motion {args[3]!r}")
             start, end = int(args[1]), int(args[2])
             if not 0 <= start < end <= anim.frames:
                 raise ManifestError(f"{where}: part outside the animation's frames")
-            anim.parts.append(Part(args[0], start, end, args[3]))
+            anim.parts.append(Part(args[0], start, end, args[3], at))
         elif kind == "event":
             if anim is None or len(args) != 2 or not args[0].isdigit():
                 raise ManifestError(f"{where}: expected `event FRAME NAME` after an anim")

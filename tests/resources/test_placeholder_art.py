@@ -161,6 +161,9 @@ class ManifestTest(unittest.TestCase):
             ("anim res/a/a 10\npart res/x.png 0 10 flash", "which is no picture"),
             ("picture x.png 1x1\nanim res/a/a 10\npart x.png 0 11 flash", "outside"),
             ("picture x.png 1x1\nanim res/a/a 10\npart x.png 0 10 spin", "unknown motion"),
+            ("picture x.png 1x1\nanim res/a/a 10\npart x.png 0 10 pop at=1", "expected at=X,Y"),
+            ("anim res/a/a 10 size=big", "bad size"),
+            ("anim res/a/a 10 fps=0", "bad fps"),
             ("particle p.plist t.png", "which is no picture"),
             ("bitmap a.png 1x1", "unknown entry"),
         ]
@@ -262,6 +265,9 @@ class GeneratorTest(unittest.TestCase):
             anim = json.load(f)
         self.assertEqual(anim["duration"], 30)
         self.assertEqual(anim["events"], [{"frame": 10, "name": "effect_start"}])
+        self.assertEqual(anim["root"]["size"], [640, 1136])
+        part = anim["root"]["children"][0]
+        self.assertEqual((part["file"], part["position"]), ("res/x/x.png", [320, 568]))
         with open(os.path.join(out, "img/particle/p.plist"), "rb") as f:
             particle = plistlib.load(f)
         self.assertEqual((particle["duration"], particle["textureFileName"]), (2.0, "dot.png"))
@@ -288,6 +294,20 @@ class GeneratorTest(unittest.TestCase):
         self.generate(out)
         with open(real, "rb") as f:
             self.assertEqual(f.read(), b"real art")
+
+    def test_entries_dropped_from_the_manifest_go_but_real_art_stays(self):
+        out = os.path.join(self.tmp, "out")
+        self.generate(out)
+        real = os.path.join(out, "res/x/x.png")
+        with open(real, "wb") as f:
+            f.write(b"real art")
+        with open(self.manifest_path, "w", encoding="utf-8") as f:
+            f.write("picture img/bg/bg.png 64x96\n")
+        self.generate(out)
+        self.assertTrue(os.path.exists(os.path.join(out, "img/bg/bg.png")))
+        self.assertFalse(os.path.exists(os.path.join(out, "img/sheet.plist")))
+        self.assertFalse(os.path.exists(os.path.join(out, "res/x/x.anim.json")))
+        self.assertTrue(os.path.exists(real))
 
     def test_bad_manifest_fails_the_build(self):
         with open(self.manifest_path, "w", encoding="utf-8") as f:
