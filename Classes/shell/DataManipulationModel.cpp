@@ -5,16 +5,13 @@
 #include "GrowthBeatManager.h"
 #include "PurchaseUtils.h"
 #include "SocialUtils.h"
+#include "SoundUtils.h"
 #include "TimeManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 
 // Seams for classes that join the tree later: each step runs as soon as its class is here.
-#if __has_include("SoundUtils.h")
-#include "SoundUtils.h"
-#define DATA_INIT_HAS_SOUND_UTILS 1
-#endif
 #if __has_include("MainGameModel.h")
 #include "MainGameModel.h"
 #define DATA_INIT_HAS_HOME_MODEL 1
@@ -42,9 +39,7 @@ void DataManipulationModel::firstInitGameDataAtRetry() {
 
 void DataManipulationModel::initGameData() {
     EntityManager::getInstance().init();
-#ifdef DATA_INIT_HAS_SOUND_UTILS
     Qel::SoundUtils::getInstance().preloadCommonEffects();
-#endif
     addSearchPath();
     fetchGameItemPrice();
     intGwowthBeat();
