@@ -1,5 +1,8 @@
 #include "ImageUtils.h"
 
+#include "HostActivity.h"
+#include "SocialUtils.h"
+#include "engine/NativeBridge.h"
 #include "engine/SpriteFrameCache.h"
 
 namespace Qel {
@@ -25,6 +28,11 @@ std::string ImageUtils::getBgFilePath(const std::string& file) {
 
 std::string ImageUtils::getParticleFilePath(const std::string& file) {
     return IMAGE_FILE_ROOT + "/" + IMAGE_PARTICLE + "/" + file;
+}
+
+void ImageUtils::saveToPhotoAlbum(const std::string& path) {
+    engine::NativeBridge::callStaticVoidMethod(HostActivity::CLASS_NAME, "saveImage", HostActivity::SIG_STRING,
+                                               SocialUtils::correctingFileLocation(path));
 }
 
 }  // namespace Qel

@@ -22,6 +22,9 @@ public:
     static std::string getBgFilePath(const std::string& file);        // img/bg/<file>
     static std::string getParticleFilePath(const std::string& file);  // img/particle/<file>
 
+    // Copies the picture into the writable directory when it lies elsewhere, then asks the
+    // host to save it to the photo album.
+    static void saveToPhotoAlbum(const std::string& path);
     static bool canSaveToPhotoAlbum() { return true; }
 };
 

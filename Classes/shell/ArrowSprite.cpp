@@ -1,0 +1,54 @@
+#include "ArrowSprite.h"
+
+#include <new>
+
+#include "engine/Actions.h"
+#include "engine/Animation.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace {
+
+constexpr float FRAME_DELAY = 0.5f;
+
+}  // namespace
+
+ArrowSprite* ArrowSprite::create(Shape shape, Animation animation) {
+    const std::string name = getArrowFilename(1, shape);
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) {
+        engine::log("Invalid spriteFrameName: %s", name.c_str());
+        return nullptr;
+    }
+    auto* arrow = new (std::nothrow) ArrowSprite(shape, animation);
+    if (arrow && arrow->initWithSpriteFrame(frame)) {
+        arrow->autorelease();
+        return arrow;
+    }
+    delete arrow;
+    return nullptr;
+}
+
+bool ArrowSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
+    if (!engine::Sprite::initWithSpriteFrame(frame)) return false;
+    animationSetting();
+    return true;
+}
+
+std::string ArrowSprite::getArrowFilename(int n, Shape) {
+    return ARROW_FILE_PREFIX + (n == 1 ? "1" : "2") + ".png";
+}
+
+// A second picture missing from the sheet leaves the arrow still on its first one.
+void ArrowSprite::animationSetting() {
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    engine::Vector<engine::SpriteFrame*> frames;
+    for (int n : {1, 2}) {
+        if (engine::SpriteFrame* frame = cache->getSpriteFrameByName(getArrowFilename(n, shape))) frames.push_back(frame);
+    }
+    if (frames.empty()) return;
+    engine::Animation* blink = engine::Animation::createWithSpriteFrames(frames, FRAME_DELAY, 1);
+    blink->setRestoreOriginalFrame(true);
+    runAction(engine::RepeatForever::create(engine::Animate::create(blink)));
+}
