@@ -279,35 +279,41 @@ class GeneratorTest(unittest.TestCase):
         self.generate(b, jobs=3)
         self.assertEqual(tree_digest(a), tree_digest(b))
 
+    @staticmethod
+    def drop_real_art(path):
+        with open(path, "wb") as f:
+            f.write(b"real art")
+
+    @staticmethod
+    def is_real_art(path):
+        with open(path, "rb") as f:
+            return f.read() == b"real art"
+
     def test_real_art_in_place_is_kept(self):
         out = os.path.join(self.tmp, "out")
         self.generate(out)
         real = os.path.join(out, "img/bg/bg.png")
-        with open(real, "wb") as f:
-            f.write(b"real art")
+        self.drop_real_art(real)
         os.remove(os.path.join(out, "img/sheet.png"))
         self.generate(out)
-        with open(real, "rb") as f:
-            self.assertEqual(f.read(), b"real art")
+        self.assertTrue(self.is_real_art(real))
         self.assertTrue(os.path.exists(os.path.join(out, "img/sheet.png")))
         # the record no longer claims the real file, so it stays across further runs
         self.generate(out)
-        with open(real, "rb") as f:
-            self.assertEqual(f.read(), b"real art")
+        self.assertTrue(self.is_real_art(real))
 
     def test_entries_dropped_from_the_manifest_go_but_real_art_stays(self):
         out = os.path.join(self.tmp, "out")
         self.generate(out)
         real = os.path.join(out, "res/x/x.png")
-        with open(real, "wb") as f:
-            f.write(b"real art")
+        self.drop_real_art(real)
         with open(self.manifest_path, "w", encoding="utf-8") as f:
             f.write("picture img/bg/bg.png 64x96\n")
         self.generate(out)
         self.assertTrue(os.path.exists(os.path.join(out, "img/bg/bg.png")))
         self.assertFalse(os.path.exists(os.path.join(out, "img/sheet.plist")))
         self.assertFalse(os.path.exists(os.path.join(out, "res/x/x.anim.json")))
-        self.assertTrue(os.path.exists(real))
+        self.assertTrue(self.is_real_art(real))
 
     def test_bad_manifest_fails_the_build(self):
         with open(self.manifest_path, "w", encoding="utf-8") as f:

@@ -13,21 +13,16 @@ namespace sdl {
 
 namespace {
 
-// Bytes of the UTF-8 sequence at s[i]; 1 for a byte that starts none.
-size_t sequenceLength(const std::string& s, size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (i + len > s.size()) return 1;
-    for (size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return len;
-}
-
-// Byte length of the first `count` code points of s.
+// Byte length of the first `count` code points of s: up to the start of the next one (a
+// byte that is not a UTF-8 continuation byte).
 size_t bytesOfCodePoints(const std::string& s, int count) {
-    size_t i = 0;
-    for (int k = 0; k < count && i < s.size(); ++k) i += sequenceLength(s, i);
-    return i;
+    int started = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (started == count) return i;
+        ++started;
+    }
+    return s.size();
 }
 
 bool endsWith(const std::string& s, const char* suffix) {
