@@ -8,6 +8,8 @@
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/Png.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Services.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -175,6 +177,56 @@ TEST_F(SdlDrawingTest, FlipsRotationAndTurnedFramesPutEachQuarterInItsPlace) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(SdlDrawingTest, NineSliceAndProgressBarDrawTheirPartsOfThePicture) {
+    // 30 x 30: a red ring 10 wide around a green centre; 100 x 20: all green.
+    std::vector<uint8_t> ring(30 * 30 * 4), bar(100 * 20 * 4);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool centre = x >= 10 && x < 20 && y >= 10 && y < 20;
+            const uint8_t c[4] = {static_cast<uint8_t>(centre ? 0 : 255), static_cast<uint8_t>(centre ? 255 : 0), 0, 255};
+            std::copy(c, c + 4, ring.begin() + (y * 30 + x) * 4);
+        }
+    for (size_t i = 0; i < bar.size(); i += 4) bar[i + 1] = bar[i + 3] = 255;
+    ASSERT_TRUE(writePng(writable.file("ring.png"), ring, 30, 30));
+    ASSERT_TRUE(writePng(writable.file("bar.png"), bar, 100, 20));
+    start(Size(400, 400), Size(400, 400));
+
+    ui::Scale9Sprite* panel = ui::Scale9Sprite::create(writable.file("ring.png"), Rect(10, 10, 10, 10));
+    ASSERT_NE(panel, nullptr);
+    panel->setContentSize(Size(300, 90));
+    panel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    panel->setPosition(50, 250);  // covers x 50..350, y 250..340 (rows 60..150 from the top)
+    scene->addChild(panel);
+    ProgressTimer* gauge = ProgressTimer::create(Sprite::create(writable.file("bar.png")));
+    ASSERT_NE(gauge, nullptr);
+    gauge->setType(ProgressTimer::Type::BAR);
+    gauge->setMidpoint(Vec2(0, 0));
+    gauge->setBarChangeRate(Vec2(1, 0));
+    gauge->setPercentage(50);
+    gauge->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    gauge->setPosition(100, 100);  // x 100..200, y 100..120 (rows 280..300)
+    scene->addChild(gauge);
+    render();
+
+    struct Probe {
+        int x, y, r, g, b;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {200, 105, 0, 255, 0, "the stretched centre"},
+        {55, 65, 255, 0, 0, "a corner keeps its size"},
+        {200, 65, 255, 0, 0, "the top edge is stretched, not tiled"},
+        {55, 105, 255, 0, 0, "the left edge"},
+        {75, 105, 0, 255, 0, "inside the ten-point edge"},
+        {345, 145, 255, 0, 0, "the bottom-right corner"},
+        {355, 105, 0, 0, 0, "outside the panel"},
+        {110, 290, 0, 255, 0, "the filled half of the bar"},
+        {190, 290, 0, 0, 0, "the empty half"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(sameColour(at(p.x, p.y), p.r, p.g, p.b, 2)) << p.what << " " << at(p.x, p.y);
 }
 
 TEST_F(SdlDrawingTest, ClippingNodeLimitsItsChildrenToTheStencil) {
