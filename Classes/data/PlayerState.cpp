@@ -6,6 +6,7 @@
 #include "DatabaseUtils.h"
 #include "MathUtils.h"
 #include "PlayerStateSaveDao.h"
+#include "SocialUtils.h"
 #include "SystemUtils.h"
 #include "UrlParam.h"
 #include "WebUtils.h"
@@ -284,3 +285,5 @@ std::string PlayerState::getInquiryId() const {
 std::string PlayerState::getSoundStateFileName() const {
     return _sound_on != 0 ? "button_sound1.png" : "button_sound2.png";
 }
+
+void PlayerState::postCountPreyMeat() const { Qel::SocialUtils::postCountPreyMeat(_prey_count); }

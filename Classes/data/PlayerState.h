@@ -173,6 +173,8 @@ public:
     bool isMaxGushMeatCounterTmp() const;
     std::string getInquiryId() const;
     std::string getSoundStateFileName() const;
+    // Sends prey_count to the platform leaderboard through the host.
+    void postCountPreyMeat() const;
 
 private:
     void onCreatePlayerResponse(const Qel::Response& response);

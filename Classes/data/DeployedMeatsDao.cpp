@@ -1,0 +1,41 @@
+#include "DeployedMeatsDao.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+namespace {
+const char* const DELETE_ALL_SQL = "DELETE FROM deployed_meats";
+}
+
+void DeployedMeatsDao::setAllValue(DeployedMeat& meat, SQLite::Statement& statement) {
+    meat.set_sequence(statement.getColumn(0).getInt());
+    meat.set_code(statement.getColumn(1).getString());
+    meat.set_relative_percentage_x(statement.getColumn(2).getDouble());
+    meat.set_relative_percentage_y(statement.getColumn(3).getDouble());
+}
+
+std::deque<DeployedMeat> DeployedMeatsDao::selectAll() {
+    const std::vector<DeployedMeat> rows = DaoBase<DeployedMeat>::selectAll(
+        "SELECT sequence,code,relative_percentage_x,relative_percentage_y FROM deployed_meats ORDER BY sequence ASC");
+    return std::deque<DeployedMeat>(rows.begin(), rows.end());
+}
+
+bool DeployedMeatsDao::deleteAll() {
+    return guarded([](SQLite::Database& db) { db.exec(DELETE_ALL_SQL); });
+}
+
+bool DeployedMeatsDao::deleteAndInsert(const std::deque<DeployedMeat>& meats) {
+    return guarded([&meats](SQLite::Database& db) {
+        // Rolled back by its destructor unless committed.
+        SQLite::Transaction transaction(db);
+        db.exec(DELETE_ALL_SQL);
+        for (const DeployedMeat& meat : meats) {
+            SQLite::Statement insert(db,
+                                     "INSERT INTO deployed_meats "
+                                     "(sequence,code,relative_percentage_x,relative_percentage_y) VALUES(?,?,?,?)");
+            bindAll(insert, meat.get_sequence(), meat.get_code(), meat.get_relative_percentage_x(),
+                    meat.get_relative_percentage_y());
+            insert.exec();
+        }
+        transaction.commit();
+    });
+}
