@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -27,11 +28,13 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Transition.h"
 
 namespace shell_tests {
 
-// Answers the game's two API requests with the body (and status) the case sets; a body of
-// "" with status 0 drops the connection without an answer.
+// Answers the game's two API requests with the body, status and delay the case sets.
 class StubServer {
 public:
     static constexpr const char* DATE = "/api/get_date.php";
@@ -40,10 +43,14 @@ public:
     StubServer() {
         for (const char* path : {DATE, CREATE}) {
             _server.Post(path, [this, path](const httplib::Request& request, httplib::Response& response) {
-                std::lock_guard<std::mutex> lock(_mutex);
-                ++_counts[path];
-                _lastBody[path] = request.body;
-                const Reply& reply = _replies[path];
+                Reply reply;
+                {
+                    std::lock_guard<std::mutex> lock(_mutex);
+                    ++_counts[path];
+                    _lastBody[path] = request.body;
+                    reply = _replies[path];
+                }
+                if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
                 response.status = reply.status;
                 response.set_content(reply.body, reply.contentType);
             });
@@ -56,9 +63,10 @@ public:
         _thread.join();
     }
     void answer(const std::string& path, const std::string& body, int status = 200,
-                const std::string& contentType = "text/plain") {
+                const std::string& contentType = "text/plain",
+                std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
         std::lock_guard<std::mutex> lock(_mutex);
-        _replies[path] = Reply{body, status, contentType};
+        _replies[path] = Reply{body, status, contentType, delay};
     }
     int count(const std::string& path) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -75,6 +83,7 @@ private:
         std::string body = "1";
         int status = 200;
         std::string contentType = "text/plain";
+        std::chrono::milliseconds delay{0};
     };
     httplib::Server _server;
     std::thread _thread;
@@ -138,6 +147,37 @@ private:
     std::vector<std::string> _names;
     std::map<std::string, int> _counts;
 };
+
+// Every node of type T under root, in drawing order.
+template <class T>
+std::vector<T*> nodesOf(engine::Node* root) {
+    std::vector<T*> found;
+    if (!root) return found;
+    root->forEachInDrawingOrder([&found](engine::Node* node) {
+        if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
+    });
+    return found;
+}
+
+template <class T>
+T* firstNodeOf(engine::Node* root) {
+    auto found = nodesOf<T>(root);
+    return found.empty() ? nullptr : found.front();
+}
+
+// The scene on screen, or the one coming in during a transition.
+inline engine::Scene* shownScene() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) scene = transition->getInScene();
+    return scene;
+}
+
+// The name of the shown scene's main layer (a stand-in screen's name, for instance).
+inline std::string mainLayerName() {
+    engine::Scene* scene = shownScene();
+    if (!scene || scene->getChildrenCount() < 2) return "";
+    return scene->getChildren().at(1)->getName();
+}
 
 // The harness, a save database holding the given player row (none for ""), the shipped
 // content database, and the game's player state re-read from a clean slate.
