@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "DatabaseUtils.h"
 #include "EntityManager.h"
 #include "FixtureDatabase.h"
+#include "ImageUtils.h"
 #include "Harness.h"
 #include "PlayerState.h"
 #include "TimeManager.h"
@@ -179,6 +181,19 @@ inline std::string mainLayerName() {
     return scene->getChildren().at(1)->getName();
 }
 
+// Waits (real time, bounded) for replies with frames of no game time, so that what is
+// timed on the virtual clock does not move meanwhile.
+inline bool deliverUntil(testing_support::Harness& harness, const std::function<bool()>& condition,
+                         double realSeconds = 5.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        harness.frame(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // The harness, a save database holding the given player row (none for ""), the shipped
 // content database, and the game's player state re-read from a clean slate.
 class ShellTest : public ::testing::Test {
@@ -199,6 +214,13 @@ protected:
                 "INSERT INTO player_state (" + playerColumns + ") VALUES (" + playerValues + ");");
         }
         resetGamePlayer();
+    }
+    // The sheets the boot scene loads (dialog panels and buttons among them).
+    static void loadCommonSheets() {
+        for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist",
+                                  "boys_01.plist", "talk.plist", "success.plist"}) {
+            Qel::ImageUtils::loadSpriteFrames(sheet);
+        }
     }
     static void resetGamePlayer() {
         PlayerState* player = EntityManager::getInstance().get_player_state();
