@@ -1,0 +1,179 @@
+// The boot scene and the data initialisation: the first-launch / returning decision, the
+// retries after failures, the share-reward defaults, and a database that cannot be placed.
+#include "clock_support.h"
+
+#include "DataManipulationModel.h"
+#include "GameDirector.h"
+#include "GameInitializeScene.h"
+#include "SingleButtonDialog.h"
+#include "SocialUtils.h"
+#include "UserWaitingLayer.h"
+#include "WebUtils.h"
+#include "engine/Button.h"
+#include "engine/Scene.h"
+
+namespace shell_tests {
+namespace {
+
+constexpr int64_t T = 1700000000;
+
+class BootTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
+        resetGamePlayer();
+        server.answer(StubServer::DATE, std::to_string(T));
+    }
+    void boot() {
+        engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
+        harness.frame();
+    }
+    static GameInitializeScene* bootLayer() { return firstNodeOf<GameInitializeScene>(shownScene()); }
+    static SingleButtonDialog* dialog() { return firstNodeOf<SingleButtonDialog>(shownScene()); }
+    static UserWaitingLayer* waiting() { return firstNodeOf<UserWaitingLayer>(bootLayer()); }
+    void tapRetry() { ASSERT_TRUE(harness.tap(firstNodeOf<engine::ui::Button>(dialog()))); }
+    // A save database already in the writable directory, with a row when columns are given.
+    void placeSaveData(const std::string& columns = "", const std::string& values = "") {
+        makeDatabases(columns, values);
+    }
+};
+
+TEST_F(BootTest, TheReturningDecisionFollowsTheSaveDataAndItsRow) {
+    struct Case {
+        const char* what;
+        bool saveData;
+        std::string columns, values;
+        int registrations;
+        std::string registeredUuid;  // "" for a new one
+    };
+    const Case cases[] = {
+        {"first launch", false, "", "", 1, ""},
+        {"registered", true, "uuid, id", "'kept-uuid', 12", 0, ""},
+        {"row without a server id", true, "uuid, id", "'kept-uuid', -1", 1, "kept-uuid"},
+        {"save data without a row", true, "", "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness run;  // a fresh writable directory for each launch
+        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
+        if (c.saveData) placeSaveData(c.columns, c.values);
+        const int before = server.count(StubServer::CREATE);
+        server.answer(StubServer::CREATE, "31");
+        EventCounter ends({DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START,
+                           DataManipulationModel::NOTICE_INIT_FINISHED_AND_GAME_START});
+        engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
+        ASSERT_TRUE(run.runUntil([&] { return ends.total() > 0; }));
+        EXPECT_EQ(ends[DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START], 1);
+        EXPECT_EQ(server.count(StubServer::CREATE) - before, c.registrations);
+        PlayerState row;
+        row.init();
+        EXPECT_EQ(row.get_id(), c.registrations ? 31 : 12);
+        if (!c.registeredUuid.empty()) {
+            EXPECT_EQ(row.get_uuid(), c.registeredUuid);
+        }
+        if (c.registrations) {
+            EXPECT_EQ(server.lastBody(StubServer::CREATE).substr(0, 5 + row.get_uuid().size()),
+                      "uuid=" + row.get_uuid());
+        }
+        PlayerState* game = player();
+        EXPECT_EQ(game->get_id(), row.get_id());  // EntityManager::init read the row
+    }
+}
+
+TEST_F(BootTest, ShareRewardDefaultsAreResetOnAFirstLaunchOnly) {
+    for (bool firstLaunch : {true, false}) {
+        SCOPED_TRACE(firstLaunch);
+        testing_support::Harness run;
+        if (!firstLaunch) placeSaveData("uuid, id", "'u', 4");
+        Qel::SocialUtils::saveIncentiveType(Qel::INCENTIVE_TYPE_RICE);
+        Qel::SocialUtils::saveIncentiveJumpSns();
+        EventCounter ends({DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START});
+        engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
+        ASSERT_TRUE(run.runUntil([&] { return ends.total() > 0; }));
+        // A returning player's pending reward is permitted at start.
+        EXPECT_EQ(Qel::SocialUtils::getIncentiveType(), firstLaunch ? 0 : 1);
+        EXPECT_EQ(Qel::SocialUtils::canGivingIncentive(), !firstLaunch);
+    }
+}
+
+TEST_F(BootTest, FailedRegistrationKeepsTheRowAndTheRetryRegistersTheSameUuid) {
+    loadCommonSheets();
+    server.answer(StubServer::CREATE, "-4");
+    boot();
+    ASSERT_TRUE(harness.runUntil([] { return dialog() != nullptr; }));
+    EXPECT_EQ(harness.allLabelTexts(dialog()), std::vector<std::string>{Qel::WebUtils::_errors.at("-4")});
+    EXPECT_EQ(waiting(), nullptr);
+    PlayerState row;
+    row.init();
+    const std::string uuid = row.get_uuid();
+    ASSERT_EQ(uuid.size(), 36u);
+    EXPECT_EQ(row.get_id(), -1);
+
+    server.answer(StubServer::CREATE, "55");
+    tapRetry();
+    EXPECT_NE(waiting(), nullptr);
+    ASSERT_TRUE(harness.runUntil([] { return mainLayerName() == "ScenarioScene"; }));
+    EXPECT_EQ(server.count(StubServer::CREATE), 2);
+    EXPECT_EQ(server.lastBody(StubServer::CREATE).substr(0, 41), "uuid=" + uuid);
+    row.init();
+    EXPECT_EQ(row.get_uuid(), uuid);
+    EXPECT_EQ(row.get_id(), 55);
+}
+
+TEST_F(BootTest, RetryAfterAFailedTimeRequestShowsTheWaitingLayerForAtLeastOneSecond) {
+    loadCommonSheets();
+    placeSaveData("uuid, id, bring_up_now", "'u', 9, 1");
+    server.answer(StubServer::DATE, "");
+    boot();
+    ASSERT_TRUE(deliverUntil(harness, [] { return dialog() != nullptr; }));
+    EXPECT_EQ(harness.allLabelTexts(dialog()), std::vector<std::string>{Qel::WebUtils::EMPTY_RESPONSE_MESSAGE});
+
+    // The retry fails again at once: its waiting layer stays for a whole second.
+    tapRetry();
+    ASSERT_TRUE(deliverUntil(harness, [] { return dialog() != nullptr; }));
+    ASSERT_NE(waiting(), nullptr);
+    EXPECT_EQ(harness.allLabelTexts(waiting()), std::vector<std::string>{"LOADING..."});
+    harness.advance(1.0 - 2.0 / 30);
+    EXPECT_NE(waiting(), nullptr);
+    harness.advance(3.0 / 30);
+    EXPECT_EQ(waiting(), nullptr);
+
+    server.answer(StubServer::DATE, std::to_string(T));
+    tapRetry();
+    ASSERT_TRUE(harness.runUntil([] { return mainLayerName() == "MainGameScene"; }));
+    EXPECT_EQ(server.count(StubServer::DATE), 3);
+    EXPECT_EQ(server.count(StubServer::CREATE), 0);
+}
+
+TEST_F(BootTest, ExitRemovesTheListenersAndShowsTheBanner) {
+    placeSaveData("uuid, id", "'u', 9");
+    boot();
+    ASSERT_TRUE(harness.runUntil([] { return mainLayerName() == "ScenarioScene"; }));
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    for (const std::string* name :
+         {&PlayerState::NOTICE_CREATE_PLAYER_SUCCESS, &PlayerState::NOTICE_CREATE_PLAYER_FAIL,
+          &TimeManager::NOTICE_INIT_TIMER_SUCCESS, &TimeManager::NOTICE_INIT_TIMER_FAIL,
+          &DataManipulationModel::NOTICE_INIT_FINISHED_AND_GAME_START,
+          &DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START}) {
+        EXPECT_EQ(events->getCustomListenerCount(*name), 0u) << *name;
+    }
+    EXPECT_EQ(harness.hostCalls("showBannerAds").size(), 1u);
+}
+
+TEST_F(BootTest, DatabasesThatCannotBePlacedStopTheStartUpWithAMessage) {
+    testing_support::Harness::Options options;
+    options.resourceRoot = "temp";  // no shipped databases
+    testing_support::Harness run(options);
+    engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
+    run.frames(5);
+    EXPECT_EQ(run.allLabelTexts(firstNodeOf<SingleButtonDialog>(shownScene())),
+              std::vector<std::string>{GameInitializeScene::DATABASE_ERROR_MESSAGE});
+    EXPECT_EQ(firstNodeOf<engine::ui::Button>(firstNodeOf<SingleButtonDialog>(shownScene())), nullptr);
+    EXPECT_EQ(firstNodeOf<UserWaitingLayer>(shownScene()), nullptr);
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(Qel::DatabaseUtils::getMovedSaveDataPath()));
+    EXPECT_EQ(server.count(StubServer::CREATE) + server.count(StubServer::DATE), 0);
+}
+
+}  // namespace
+}  // namespace shell_tests
