@@ -207,6 +207,19 @@ TEST_F(CameraButtonTest, ButtonRemovedDuringTheCaptureOrTheFlash) {
     }
 }
 
+// The test ends (the director is reset) with the capture still queued, or the flash playing.
+TEST_F(CameraButtonTest, CaptureStillUnderWayAtTheEnd) {
+    CameraButton* flashing = addCamera(0);
+    h.tap(flashing);
+    h.frame();
+    CameraButton* pending = addCamera(1);
+    pending->setPosition(engine::Vec2(100, 100));
+    h.tap(pending);
+    EXPECT_FALSE(flashing->isEnabled());
+    EXPECT_FALSE(pending->isEnabled());
+    EXPECT_EQ(h.backend().capture().requests().size(), 1u);
+}
+
 TEST_F(CameraButtonTest, ShutterSoundGoesWhenTheButtonLeaves) {
     CameraButton* camera = addCamera(0);
     h.backend().audio().clear();

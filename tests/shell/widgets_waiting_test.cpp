@@ -76,6 +76,7 @@ TEST_F(UserWaitingLayerTest, TimingsOnTheVirtualClock) {
     };
     for (const Case& c : cases) {
         UserWaitingLayer* waiting = UserWaitingLayer::create(0, c.minimum);
+        waiting->retain();  // watched after it has gone
         layer->addChild(waiting);
         if (c.started) waiting->start();
         int frame = 0;
@@ -87,6 +88,7 @@ TEST_F(UserWaitingLayerTest, TimingsOnTheVirtualClock) {
         }
         EXPECT_EQ(goneAt, c.goneAtFrame) << c.name;
         if (goneAt < 0) waiting->abort();
+        waiting->release();
         h.frame();
     }
 }
