@@ -37,16 +37,6 @@ protected:
         layer->addChild(dialog, 110000);
         return dialog;
     }
-    // A button under the dialogs, to see whether touches get through.
-    engine::ui::Button* buttonBelow(int* pressed) {
-        auto* button = engine::ui::Button::create("button_select001.png", "", "", engine::ui::TextureResType::PLIST);
-        button->setPosition(Vec2(320, 100));
-        button->addTouchEventListener([pressed](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-            if (type == engine::ui::Widget::TouchEventType::ENDED) ++*pressed;
-        });
-        layer->addChild(button);
-        return button;
-    }
 };
 
 TEST_F(DialogsTest, DialogBasePicksItsPanelBySize) {
@@ -181,7 +171,7 @@ TEST_F(DialogsTest, CallbackMayTakeTheDialogDown) {
 
 TEST_F(DialogsTest, DialogsSwallowEveryTouchUntilRemoved) {
     int pressed = 0;
-    engine::ui::Button* below = buttonBelow(&pressed);
+    engine::ui::Button* below = countingButton(Vec2(320, 100), &pressed);
     SingleButtonDialog* noButton = openSingle("please wait", 0);
     h.tap(below);
     h.tapAt(Vec2(600, 900));

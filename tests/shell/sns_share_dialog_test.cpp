@@ -150,12 +150,7 @@ TEST_F(SnsShareDialogTest, EmptyTextOrPathLeavesItsPartOut) {
 TEST_F(SnsShareDialogTest, CloseButtonRemovesTheDialogSilently) {
     SnsShareDialog* dialog = open("message", "");
     int pressed = 0;
-    auto* below = engine::ui::Button::create("button_select001.png", "", "", engine::ui::TextureResType::PLIST);
-    below->setPosition(Vec2(60, 60));
-    below->addTouchEventListener([&pressed](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-        if (type == engine::ui::Widget::TouchEventType::ENDED) ++pressed;
-    });
-    layer->addChild(below);
+    engine::ui::Button* below = countingButton(Vec2(60, 60), &pressed);
     h.tap(below);
     EXPECT_EQ(pressed, 0);  // modal
     h.backend().audio().clear();

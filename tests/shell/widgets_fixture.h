@@ -12,6 +12,7 @@
 #include "Harness.h"
 #include "ImageUtils.h"
 #include "PlayerState.h"
+#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -78,6 +79,17 @@ protected:
     }
     // The texts of the content database (copied into the writable directory).
     static void loadTexts() { ASSERT_TRUE(Qel::DatabaseUtils::initDatabases()); }
+
+    // A button on the layer that counts its finished taps, to see whether touches get through.
+    engine::ui::Button* countingButton(const engine::Vec2& position, int* pressed) {
+        auto* button = engine::ui::Button::create("button_select001.png", "", "", engine::ui::TextureResType::PLIST);
+        button->setPosition(position);
+        button->addTouchEventListener([pressed](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            if (type == engine::ui::Widget::TouchEventType::ENDED) ++*pressed;
+        });
+        layer->addChild(button);
+        return button;
+    }
 
     // Sound calls of one kind, in order.
     std::vector<std::string> soundFiles(const std::string& op) {

@@ -47,12 +47,7 @@ TEST_F(UiUtilsTest, StandardLabelTakesTheSizeOfItsText) {
 TEST_F(UiUtilsTest, ModalLayerSwallowsAndClosesOnlyWhenAsked) {
     for (bool closeOnEnd : {false, true}) {
         int pressed = 0;
-        auto* button = engine::ui::Button::create("button_select001.png", "", "", engine::ui::TextureResType::PLIST);
-        button->setPosition(engine::Vec2(320, 480));
-        button->addTouchEventListener([&pressed](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-            if (type == engine::ui::Widget::TouchEventType::ENDED) ++pressed;
-        });
-        layer->addChild(button);
+        engine::ui::Button* button = countingButton(engine::Vec2(320, 480), &pressed);
         auto* modal = engine::LayerColor::create(engine::Color4B(0, 0, 0, 128));
         Qel::UiUtils::modalSetting(modal, -1, closeOnEnd);
         layer->addChild(modal, 110000);
