@@ -131,16 +131,16 @@ def _colour(opts: Dict[str, str], where: str) -> Optional[Tuple[int, int, int]]:
     return int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)
 
 
-def _loop_values(spec: str, where: str) -> List[str]:
-    m = _RANGE.match(spec)
+def _loop_values(text: str, where: str) -> List[str]:
+    m = _RANGE.match(text)
     if m:
         a, b = m.group(1), m.group(2)
         if int(a) > int(b):
-            raise ManifestError(f"{where}: empty range {spec!r}")
+            raise ManifestError(f"{where}: empty range {text!r}")
         return [str(i).zfill(len(a)) for i in range(int(a), int(b) + 1)]
-    values = [v for v in spec.split(",") if v]
+    values = [v for v in text.split(",") if v]
     if not values:
-        raise ManifestError(f"{where}: bad loop values {spec!r}")
+        raise ManifestError(f"{where}: bad loop values {text!r}")
     return values
 
 
