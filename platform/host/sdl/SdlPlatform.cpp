@@ -1,0 +1,40 @@
+#include "host/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include "engine/Log.h"
+
+namespace host {
+
+namespace {
+constexpr int QUIT_BUTTON = 1;
+constexpr int CANCEL_BUTTON = 0;
+}  // namespace
+
+void SdlPlatform::setClipboardText(const std::string& text) {
+    _memory.setClipboardText(text);
+    if (SDL_SetClipboardText(text.c_str()) != 0) engine::log("host: no system clipboard (%s); kept in memory", SDL_GetError());
+}
+
+bool SdlPlatform::askQuit() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL_BUTTON, "Cancel"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, QUIT_BUTTON, "Quit"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = _window;
+    box.title = "Quit";
+    box.message = "Quit the game?";
+    box.numbuttons = SDL_arraysize(buttons);
+    box.buttons = buttons;
+    int chosen = CANCEL_BUTTON;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        engine::log("host: the quit dialog cannot be shown (%s); the game goes on", SDL_GetError());
+        return false;
+    }
+    // Closing the box without a button gives -1: the same as cancel.
+    return chosen == QUIT_BUTTON;
+}
+
+}  // namespace host
