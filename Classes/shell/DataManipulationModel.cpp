@@ -1,8 +1,10 @@
 #include "DataManipulationModel.h"
 
+#include "DeployedMeatsList.h"
 #include "EntityManager.h"
 #include "GameDirector.h"
 #include "GrowthBeatManager.h"
+#include "MainGameModel.h"
 #include "PurchaseUtils.h"
 #include "SocialUtils.h"
 #include "SoundUtils.h"
@@ -10,16 +12,6 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
-
-// Seams for classes that join the tree later: each step runs as soon as its class is here.
-#if __has_include("MainGameModel.h")
-#include "MainGameModel.h"
-#define DATA_INIT_HAS_HOME_MODEL 1
-#endif
-#if __has_include("DeployedMeatsList.h")
-#include "DeployedMeatsList.h"
-#define DATA_INIT_HAS_DEPLOYED_MEATS 1
-#endif
 
 namespace {
 
@@ -50,9 +42,7 @@ void DataManipulationModel::initGameData() {
 
 void DataManipulationModel::initFinished() {
     EntityManager::getInstance().get_time_manager()->start();
-#ifdef DATA_INIT_HAS_HOME_MODEL
     GameDirector::getInstance().get_main_game_model()->init();
-#endif
     gamePlayer()->resetGushMeatCounterTmp();
     reflectCorrectionTime();
     auto* events = engine::Director::getInstance()->getEventDispatcher();
@@ -76,11 +66,9 @@ void DataManipulationModel::intGwowthBeat() {
 }
 
 void DataManipulationModel::reflectCorrectionTime() {
-#ifdef DATA_INIT_HAS_DEPLOYED_MEATS
     DeployedMeatsList list;
     list.init();
     list.reflectTimeCourse(previous_play_time);
-#endif
 }
 
 bool DataManipulationModel::isScenarioPart() const { return gamePlayer()->get_bring_up_now() == 0; }

@@ -9,6 +9,7 @@
 #include "../shell/clock_support.h"
 
 #include "DataManipulationModel.h"
+#include "DeployedMeatsList.h"
 #include "FileUtils.h"
 #include "GameApplication.h"
 #include "GameDirector.h"
@@ -183,6 +184,10 @@ TEST_F(BootE2eTest, ReturningPlayerWithARunUnderWayEndsInTheHomeScene) {
     EXPECT_EQ(std::to_string(row.get_id()), id);
     EXPECT_EQ(row.get_next_gush_time(), 5);  // planned already: kept
     EXPECT_GE(row.get_game_play_time(), SERVER_TIME);
+    // Ten minutes away: the grill was filled to its six places at boot.
+    DeployedMeatsList grill;
+    grill.init();
+    EXPECT_EQ(grill.size(), 6u);
 }
 
 TEST_F(BootE2eTest, RowWithoutAServerIdRegistersItsOwnUuidAgain) {
