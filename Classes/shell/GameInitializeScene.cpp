@@ -37,15 +37,7 @@ const std::string* const LISTENED_EVENTS[] = {
 
 }  // namespace
 
-GameInitializeScene* GameInitializeScene::create() {
-    auto* layer = new GameInitializeScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+GameInitializeScene* GameInitializeScene::create() { return engine::createHelper<GameInitializeScene>(); }
 
 engine::Scene* GameInitializeScene::createScene() {
     engine::Scene* scene = engine::Scene::create();

@@ -41,6 +41,8 @@ public:
 
 protected:
     GameInitializeScene() = default;
+    template <class T, class... Args>
+    friend T* engine::createHelper(Args&&... args);
 
 private:
     void addWaitingLayer(double minimumSeconds);

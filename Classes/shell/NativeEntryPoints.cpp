@@ -71,6 +71,13 @@ void writeRewardInfo(const std::string& appId, const std::string& reward, const 
     }
 }
 
+void relayVideoAds(const char* line, void (Qel::AdsUtils::*report)()) {
+    onMainThread([line, report] {
+        engine::log("%s", line);
+        (Qel::AdsUtils::getInstance().*report)();
+    });
+}
+
 }  // namespace
 
 void saveIncentiveJumpSns() {
@@ -102,26 +109,9 @@ void cancelQuitApplication() {
     });
 }
 
-void videoAdsStarted() {
-    onMainThread([] {
-        engine::log("video ads started.");
-        Qel::AdsUtils::getInstance().videoAdsStarted();
-    });
-}
-
-void videoAdsFinished() {
-    onMainThread([] {
-        engine::log("video ads finished.");
-        Qel::AdsUtils::getInstance().videoAdsFinished();
-    });
-}
-
-void videoAdsFailed() {
-    onMainThread([] {
-        engine::log("video ads failed.");
-        Qel::AdsUtils::getInstance().videoAdsFailed();
-    });
-}
+void videoAdsStarted() { relayVideoAds("video ads started.", &Qel::AdsUtils::videoAdsStarted); }
+void videoAdsFinished() { relayVideoAds("video ads finished.", &Qel::AdsUtils::videoAdsFinished); }
+void videoAdsFailed() { relayVideoAds("video ads failed.", &Qel::AdsUtils::videoAdsFailed); }
 
 void setPoint(const char* points) {
     onMainThread([points = text(points)] { GrowthBeatSupportUtils::addPoints(points); });

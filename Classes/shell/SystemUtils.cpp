@@ -2,16 +2,11 @@
 
 #include <set>
 
+#include "HostActivity.h"
 #include "engine/Application.h"
 #include "engine/NativeBridge.h"
 
 namespace Qel {
-namespace {
-
-// The host activity whose static methods answer these calls.
-const char* const HOST_ACTIVITY = "jp/qel/grillgirl/AppActivity";
-
-}  // namespace
 
 std::string SystemUtils::getPlatform() {
     const engine::Application* application = engine::Application::getInstance();
@@ -34,11 +29,11 @@ std::string SystemUtils::getLanguage() {
 }
 
 std::string SystemUtils::getAppVersionn() {
-    return engine::NativeBridge::callStaticStringMethod(HOST_ACTIVITY, "getAppVersion", "()Ljava/lang/String;");
+    return engine::NativeBridge::callStaticStringMethod(HostActivity::CLASS_NAME, "getAppVersion", "()Ljava/lang/String;");
 }
 
 void SystemUtils::copyToClipboard(const std::string& text) {
-    engine::NativeBridge::callStaticVoidMethod(HOST_ACTIVITY, "copyToClipboard", "(Ljava/lang/String;)V", text);
+    engine::NativeBridge::callStaticVoidMethod(HostActivity::CLASS_NAME, "copyToClipboard", "(Ljava/lang/String;)V", text);
 }
 
 }  // namespace Qel

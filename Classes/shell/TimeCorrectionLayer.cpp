@@ -18,15 +18,7 @@ TimeManager* gameClock() { return EntityManager::getInstance().get_time_manager(
 
 }  // namespace
 
-TimeCorrectionLayer* TimeCorrectionLayer::create() {
-    auto* layer = new TimeCorrectionLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+TimeCorrectionLayer* TimeCorrectionLayer::create() { return engine::createHelper<TimeCorrectionLayer>(); }
 
 TimeCorrectionLayer::~TimeCorrectionLayer() { removeListeners(); }
 

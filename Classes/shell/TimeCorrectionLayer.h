@@ -28,6 +28,8 @@ public:
 
 protected:
     TimeCorrectionLayer() = default;
+    template <class T, class... Args>
+    friend T* engine::createHelper(Args&&... args);
     ~TimeCorrectionLayer() override;
 
 private:
