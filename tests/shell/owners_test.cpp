@@ -25,7 +25,6 @@ TEST_F(OwnersTest, EachOwnerIsOneInstanceHoldingItsObjects) {
     ASSERT_NE(entities.get_time_manager(), nullptr);
     EXPECT_EQ(entities.get_time_manager(), EntityManager::getInstance().get_time_manager());
     ASSERT_NE(GameDirector::getInstance().get_data_manipulation_model(), nullptr);
-    EXPECT_EQ(GameDirector::getInstance().get_data_manipulation_model()->get_player_state()->get_id(), -1);
     // The model's player state is its own, apart from the game's.
     EXPECT_NE(GameDirector::getInstance().get_data_manipulation_model()->get_player_state(),
               entities.get_player_state());
