@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/Log.h"
 
 namespace host {
@@ -17,6 +19,12 @@ void SdlPlatform::setClipboardText(const std::string& text) {
 }
 
 bool SdlPlatform::askQuit() {
+    // Without a display nobody could answer the box.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        engine::log("host: no display for the quit dialog; the game goes on");
+        return false;
+    }
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL_BUTTON, "Cancel"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, QUIT_BUTTON, "Quit"},

@@ -1,8 +1,8 @@
 #pragma once
 // The host's window-system part on SDL: the system clipboard and the quit question as an SDL
 // message box with two buttons. SDL's video must be running (the window backend starts it).
-// Where SDL has no clipboard or cannot show a box (the offscreen driver), the clipboard text
-// stays in memory and the question is answered "no" (the game goes on), each with a log line.
+// Where SDL has no clipboard or cannot show a box (no display, the offscreen driver), the text
+// stays in memory only and the question is answered "no" (the game goes on), with a log line.
 #include <string>
 
 #include "host/HostPlatform.h"

@@ -1,0 +1,323 @@
+// The desktop host: it answers every host method the game calls, and its simulated platform
+// reports back through the game's entry points from a thread of its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "AdsUtils.h"
+#include "DatabaseUtils.h"
+#include "GrowthBeatManager.h"
+#include "Harness.h"
+#include "ImageUtils.h"
+#include "InappPurchaseDelegate.h"
+#include "NativeButtonUtils.h"
+#include "PurchaseUtils.h"
+#include "SocialUtils.h"
+#include "SystemUtils.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/NativeBridge.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/UserDefault.h"
+#include "host/DesktopHost.h"
+#include "host/SdlPlatform.h"
+#include "host_call_scan.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Harness;
+
+// The game's entry points, each call noted with the thread it came from.
+class RecordingEntryPoints : public host::EntryPoints {
+public:
+    struct Call {
+        std::string name, arg;
+        bool onMainThread = false;
+    };
+
+    void saveIncentiveJumpSns() override { note("saveIncentiveJumpSns", [this] { _game.saveIncentiveJumpSns(); }); }
+    void onSuccess(const char* sku) override {
+        note("onSuccess", [this, sku] { _game.onSuccess(sku); }, sku);
+    }
+    void onCancel() override { note("onCancel", [this] { _game.onCancel(); }); }
+    void quitApplication() override { note("quitApplication", [this] { _game.quitApplication(); }); }
+    void cancelQuitApplication() override { note("cancelQuitApplication", [this] { _game.cancelQuitApplication(); }); }
+    void videoAdsStarted() override { note("videoAdsStarted", [this] { _game.videoAdsStarted(); }); }
+    void videoAdsFinished() override { note("videoAdsFinished", [this] { _game.videoAdsFinished(); }); }
+    void videoAdsFailed() override { note("videoAdsFailed", [this] { _game.videoAdsFailed(); }); }
+
+    std::vector<Call> calls() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _calls;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const Call& call : calls()) out.push_back(call.name);
+        return out;
+    }
+
+private:
+    void note(const char* name, const std::function<void()>& forward, const char* arg = "") {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _calls.push_back({name, arg ? arg : "", engine::isMainThread()});
+        }
+        forward();
+    }
+    host::GameEntryPoints _game;
+    mutable std::mutex _mutex;
+    std::vector<Call> _calls;
+};
+
+// Custom events in the order they reached their listeners (on the main thread).
+class EventLog {
+public:
+    explicit EventLog(std::vector<std::string> names) : _names(std::move(names)) {
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        for (const auto& name : _names)
+            events->addCustomEventListener(name, [this, name](engine::EventCustom*) {
+                seen.push_back(name);
+                allOnMainThread = allOnMainThread && engine::isMainThread();
+            });
+    }
+    ~EventLog() {
+        for (const auto& name : _names) engine::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners(name);
+    }
+    std::vector<std::string> seen;
+    bool allOnMainThread = true;
+
+private:
+    std::vector<std::string> _names;
+};
+
+class PurchaseRecorder : public Qel::InappPurchaseDelegate {
+public:
+    void onSuccess(const std::string& productKey) override { seen.push_back("onSuccess " + productKey); }
+    void onCancel() override { seen.push_back("onCancel"); }
+    void onPurchaseComplete() override { seen.push_back("onPurchaseComplete"); }
+    std::vector<std::string> seen;
+};
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    static host::HostOptions fast() {
+        host::HostOptions options;
+        options.videoLength = 20ms;
+        options.purchaseTime = 10ms;
+        return options;
+    }
+    void start(host::HostOptions options = fast()) {
+        desktopHost = std::make_unique<host::DesktopHost>(platform, entries, std::move(options));
+    }
+    // Frames until the condition holds and the host has nothing pending (real waits for the
+    // host's thread, bounded).
+    // The frame after runs what the entry points handed to the main thread.
+    bool settle(const std::function<bool()>& condition) {
+        const bool settled = harness.runUntil([&] { return condition() && desktopHost->idle(); }, 5.0);
+        harness.frame();
+        return settled;
+    }
+    bool settleCalls(size_t count) {
+        return settle([&] { return entries.calls().size() >= count; });
+    }
+    void expectAllFromHostThread() {
+        for (const auto& call : entries.calls()) EXPECT_FALSE(call.onMainThread) << call.name;
+    }
+
+    Harness harness;
+    host::MemoryPlatform platform;
+    RecordingEntryPoints entries;
+    std::unique_ptr<host::DesktopHost> desktopHost;
+};
+
+TEST_F(DesktopHostTest, RegistersExactlyTheHostMethodsTheGameCalls) {
+    start();
+    const host_tests::ScanResult scan = host_tests::scanHostCalls(PROJECT_SOURCE_DIR "/Classes");
+    EXPECT_TRUE(scan.problems.empty()) << ::testing::PrintToString(scan.problems);
+    ASSERT_FALSE(scan.calls.empty());
+
+    std::set<host_tests::HostCall> registered;
+    for (const auto& method : desktopHost->methods()) registered.insert({method.className, method.name, method.signature});
+    for (const auto& call : scan.calls) {
+        EXPECT_TRUE(registered.count(call)) << "not registered: " << call.className << "." << call.name << call.signature;
+        EXPECT_TRUE(engine::NativeBridge::getInstance()->getMethodInfo(call.className, call.name, call.signature))
+            << call.name;
+    }
+    for (const auto& method : registered)
+        EXPECT_TRUE(scan.calls.count(method)) << "registered, never called: " << method.name << method.signature;
+    EXPECT_EQ(registered.size(), desktopHost->methods().size()) << "a method registered twice";
+}
+
+TEST_F(DesktopHostTest, LeavingUnregistersItsMethods) {
+    start();
+    const auto methods = desktopHost->methods();
+    desktopHost.reset();
+    for (const auto& method : methods)
+        EXPECT_FALSE(engine::NativeBridge::getInstance()->getMethodInfo(method.className, method.name, method.signature))
+            << method.name;
+}
+
+TEST_F(DesktopHostTest, AnswersAtOnceOrLogsTheCallsWithoutAReply) {
+    host::HostOptions options = fast();
+    options.version = "9.8.7";
+    start(options);
+    EXPECT_EQ(Qel::SystemUtils::getAppVersionn(), "9.8.7");
+    Qel::SystemUtils::copyToClipboard("inquiry 1234");
+    EXPECT_EQ(platform.clipboardText(), "inquiry 1234");
+
+    struct Case {
+        std::function<void()> call;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {[] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/support.html"); }, "launchBrowser http://127.0.0.1:1/support.html"},
+        {[] { Qel::SocialUtils::openRanking(); }, "openGooglePlayGame()"},
+        {[] { Qel::SocialUtils::postCountPreyMeat(41); }, "sendScoreToLeaderBoard(" GAME_LEADERBOARD_ID ", 41)"},
+        {[] { Qel::AdsUtils::getInstance().showBannerAds(); }, "showBannerAds()"},
+        {[] { Qel::AdsUtils::getInstance().enableBannerAds(); }, "enableBannerAds()"},
+        {[] { Qel::AdsUtils::getInstance().disableBannerAds(); }, "disableBannerAds()"},
+        {[] { GrowthBeatManager::sendUserId(12); }, "GBMsendUserId(12)"},
+        {[] { GrowthBeatManager::sendLoginCnt(5); }, "GBMsendLoginCnt(5)"},
+        {[] { GrowthBeatManager::sendEventId("maingamestart"); }, "GBMsendEventId(maingamestart)"},
+    };
+    for (const auto& c : cases) {
+        harness.clearLog();
+        c.call();
+        EXPECT_TRUE(harness.logContains("host: " + c.logged)) << c.logged;
+    }
+    ASSERT_TRUE(settle([] { return true; }));
+    EXPECT_TRUE(entries.calls().empty());
+}
+
+struct VideoCase {
+    bool fails;
+    std::vector<std::string> entryPoints;
+    std::vector<std::string> events;
+};
+
+class DesktopHostVideoTest : public DesktopHostTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(DesktopHostVideoTest, AVideoReportsThroughTheEntryPointsFromTheHostThread) {
+    using Qel::AdsUtils;
+    host::HostOptions options = fast();
+    options.videoFails = GetParam().fails;
+    start(options);
+    EventLog events({AdsUtils::NOTICE_VIDEO_ADS_STARTED, AdsUtils::NOTICE_VIDEO_ADS_FINISHED,
+                     AdsUtils::NOTICE_VIDEO_ADS_FAILED});
+    AdsUtils::getInstance().playVideoAds(0);
+    ASSERT_TRUE(settleCalls(GetParam().entryPoints.size()));
+    EXPECT_EQ(entries.names(), GetParam().entryPoints);
+    expectAllFromHostThread();
+    EXPECT_EQ(events.seen, GetParam().events);
+    EXPECT_TRUE(events.allOnMainThread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayingAndFailing, DesktopHostVideoTest,
+    ::testing::Values(VideoCase{false,
+                                {"videoAdsStarted", "videoAdsFinished"},
+                                {Qel::AdsUtils::NOTICE_VIDEO_ADS_STARTED, Qel::AdsUtils::NOTICE_VIDEO_ADS_FINISHED}},
+                      VideoCase{true, {"videoAdsFailed"}, {Qel::AdsUtils::NOTICE_VIDEO_ADS_FAILED}}),
+    [](const auto& info) { return info.param.fails ? "Fails" : "Plays"; });
+
+TEST_F(DesktopHostTest, AStorePurchaseSucceedsForTheAskedProduct) {
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    start();
+    PurchaseRecorder delegate;
+    Qel::PurchaseUtils::setDelegate(&delegate);
+    const std::string sku = Qel::PurchaseUtils::getProductId(Qel::PurchaseUtils::PRODUCT_10000PT);
+    ASSERT_FALSE(sku.empty());
+    Qel::PurchaseUtils::callPurchaseApi(Qel::PurchaseUtils::PRODUCT_10000PT);
+    EXPECT_TRUE(delegate.seen.empty()) << "a store answers later";
+    ASSERT_TRUE(settle([&] { return delegate.seen.size() >= 2; }));
+    Qel::PurchaseUtils::setDelegate(nullptr);
+    ASSERT_EQ(entries.calls().size(), 1u);
+    EXPECT_EQ(entries.calls()[0].name, "onSuccess");
+    EXPECT_EQ(entries.calls()[0].arg, sku);
+    expectAllFromHostThread();
+    EXPECT_EQ(delegate.seen, (std::vector<std::string>{"onSuccess " + Qel::PurchaseUtils::PRODUCT_10000PT,
+                                                        "onPurchaseComplete"}));
+}
+
+TEST_F(DesktopHostTest, ASocialPostReportsTheAppOpened) {
+    start();
+    Qel::SocialUtils::saveIncentiveType(1);
+    const std::string picture = harness.writablePath() + "share.png";
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+    for (const auto& post : std::vector<std::function<void()>>{
+             [&] { Qel::SocialUtils::postFacebook("m", picture); }, [&] { Qel::SocialUtils::postTwitter("m", picture); },
+             [&] { Qel::SocialUtils::postLine("m", picture); }, [&] { Qel::SocialUtils::postInstagram("m", picture); }}) {
+        Qel::SocialUtils::saveIncentiveType(1);
+        ASSERT_FALSE(Qel::SocialUtils::canGivingIncentivePermit());
+        const size_t before = entries.calls().size();
+        post();
+        ASSERT_TRUE(settle([&] { return entries.calls().size() == before + 1; }));
+        EXPECT_EQ(entries.calls().back().name, "saveIncentiveJumpSns");
+        EXPECT_TRUE(Qel::SocialUtils::canGivingIncentivePermit());
+    }
+    expectAllFromHostThread();
+}
+
+class DesktopHostQuitTest : public DesktopHostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopHostQuitTest, TheQuitDialogQuitsOrGivesTheBackKeyBack) {
+    const bool quit = GetParam();
+    start();
+    platform.setQuitAnswer(quit);
+    auto* scene = engine::Scene::create();
+    auto* layer = engine::Layer::create();
+    scene->addChild(layer);
+    engine::Director::getInstance()->runWithScene(scene);
+    harness.frame();
+    auto& backKey = Qel::NativeButtonUtils::getInstance();
+    backKey.addBackKeyEvent(layer);
+
+    harness.backKey();
+    EXPECT_EQ(platform.quitQuestions(), 1);
+    ASSERT_TRUE(settleCalls(1));
+    EXPECT_EQ(entries.names(), std::vector<std::string>{quit ? "quitApplication" : "cancelQuitApplication"});
+    expectAllFromHostThread();
+    harness.frame();  // an end takes effect on the frame after
+    EXPECT_EQ(engine::Director::getInstance()->isEnded(), quit);
+    if (!quit) {
+        EXPECT_EQ(backKey.getState(), Qel::NativeButtonUtils::STATE_ARMED);
+        harness.backKey();
+        EXPECT_EQ(platform.quitQuestions(), 2) << "the back key asks again";
+        EXPECT_TRUE(settleCalls(2));
+    }
+    backKey.removeBackKeyEvent();
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitOrCancel, DesktopHostQuitTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Quit" : "Cancel"; });
+
+// Without a display the SDL platform keeps the clipboard text and answers the quit question
+// "no", so that a run on the offscreen driver never waits for a box nobody sees.
+TEST(SdlPlatformTest, WithoutADisplayTheGameGoesOn) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        host::SdlPlatform platform;
+        platform.setClipboardText("inquiry 99");
+        EXPECT_EQ(platform.clipboardText(), "inquiry 99");
+        EXPECT_FALSE(platform.askQuit());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+}  // namespace

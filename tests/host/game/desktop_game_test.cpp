@@ -1,0 +1,201 @@
+// The desktop game as a program: booted on SDL's offscreen driver (or headless) against the
+// real game server on loopback, stopped after some game time, with its screenshot checked.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/Png.h"
+#include "gameserver/GameServer.h"
+#include "gameserver/SqlitePlayerStore.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int DESIGN_WIDTH = 640, DESIGN_HEIGHT = 1136;
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    bool read(const std::string& path) { return engine::readPng(path, rgba, width, height); }
+    size_t distinctColours() const {
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+            colours.insert(rgba[i] | rgba[i + 1] << 8 | rgba[i + 2] << 16);
+        return colours.size();
+    }
+};
+
+struct GameRun {
+    int status = -1;  // the exit status, or -1 when it did not exit by itself
+    std::string log;
+};
+
+class DesktopGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = std::make_unique<gameserver::SqlitePlayerStore>(serverDir.path() + "players.sqlite");
+        gameserver::ServerSettings settings;
+        settings.port = 0;
+        settings.threads = 4;
+        server = std::make_unique<gameserver::GameServer>(*store, settings);
+        port = server->start();
+        ASSERT_GT(port, 0);
+    }
+    void TearDown() override { server->stop(); }
+
+    std::vector<std::string> against(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", dataDir.path(), "--server",
+                                   "http://127.0.0.1:" + std::to_string(port) + "/"});
+        return args;
+    }
+
+    // Runs the game with the offscreen video and dummy audio drivers; its output to a file.
+    GameRun run(const std::vector<std::string>& args) {
+        // No display either, so that nothing shows on a desktop that has one.
+        auto replaced = [](const std::string& entry) {
+            for (const char* name : {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="})
+                if (entry.rfind(name, 0) == 0) return true;
+            return false;
+        };
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (!replaced(*e)) env.push_back(*e);
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        std::vector<std::string> argv = {DESKTOP_GAME};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto pointers = [](std::vector<std::string>& v) {
+            std::vector<char*> p;
+            for (auto& s : v) p.push_back(s.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        std::vector<char*> argp = pointers(argv), envp = pointers(env);
+        const std::string logPath = runDir.path() + "game.log";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t pid = 0;
+        GameRun result;
+        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << DESKTOP_GAME;
+            return result;
+        }
+        // The program's own time plus a generous margin for a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the game did not stop";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        std::ifstream in(logPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.log = text.str();
+        return result;
+    }
+
+    // The share of the picture's pixels that match the title picture's at the same place
+    // (the title fills the design area).
+    static double titleShare(const Picture& shot) {
+        Picture title;
+        if (!title.read(std::string(GAME_RESOURCE_DIR) + "/img/bg/bg_title.png")) return 0;
+        if (title.width != shot.width || title.height != shot.height) return 0;
+        size_t same = 0;
+        for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+            bool close = true;
+            for (int c = 0; c < 3; ++c) close = close && std::abs(shot.rgba[i + c] - title.rgba[i + c]) <= 8;
+            same += close ? 1 : 0;
+        }
+        return static_cast<double>(same) / (shot.rgba.size() / 4);
+    }
+
+    testing_support::TempDir serverDir, dataDir, runDir;
+    std::unique_ptr<gameserver::SqlitePlayerStore> store;
+    std::unique_ptr<gameserver::GameServer> server;
+    int port = 0;
+};
+
+// The window draws the pictures themselves; the headless renderer draws each node as a plain
+// box, so only the window's picture can be compared with the title's.
+TEST_F(DesktopGameTest, TheBootScreenShowsTheTitlePicture) {
+    struct Case {
+        const char* mode;
+        std::vector<std::string> args;
+        bool showsArt;
+    };
+    const Case cases[] = {{"window", {}, true}, {"headless", {"--headless"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string shot = runDir.path() + c.mode + ".png";
+        std::vector<std::string> args = against({"--seconds", "1", "--screenshot", shot});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const GameRun game = run(args);
+        ASSERT_EQ(game.status, 0) << game.log;
+        EXPECT_NE(game.log.find("scene: GameInitializeScene"), std::string::npos) << game.log;
+        Picture picture;
+        ASSERT_TRUE(picture.read(shot)) << game.log;
+        EXPECT_EQ(picture.width, DESIGN_WIDTH);
+        EXPECT_EQ(picture.height, DESIGN_HEIGHT);
+        EXPECT_GT(picture.distinctColours(), 1u);
+        // Covered only by the waiting layer's text and the title's own lettering.
+        if (c.showsArt) {
+            EXPECT_GT(titleShare(picture), 0.8);
+        }
+    }
+}
+
+TEST_F(DesktopGameTest, FiveSecondsTakeAFirstLaunchPastTheBootToTheStory) {
+    const std::string shot = runDir.path() + "five.png";
+    const GameRun game = run(against({"--seconds", "5", "--screenshot", shot}));
+    ASSERT_EQ(game.status, 0) << game.log;
+    const size_t boot = game.log.find("scene: GameInitializeScene");
+    const size_t story = game.log.find("scene: ScenarioScene");
+    ASSERT_NE(boot, std::string::npos) << game.log;
+    ASSERT_NE(story, std::string::npos) << game.log;
+    EXPECT_LT(boot, story);
+    EXPECT_EQ(store->playerCount(), 1);
+    Picture picture;
+    ASSERT_TRUE(picture.read(shot)) << game.log;
+    EXPECT_EQ(picture.width, DESIGN_WIDTH);
+    EXPECT_EQ(picture.height, DESIGN_HEIGHT);
+    EXPECT_GT(picture.distinctColours(), 1u);
+}
+
+TEST_F(DesktopGameTest, ABadCommandLineExitsWithTheUsage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--size", "0x0"},
+                                                 std::vector<std::string>{"--server", "http://127.0.0.1:1"},
+                                                 std::vector<std::string>{"--frobnicate"}}) {
+        const GameRun game = run(args);
+        EXPECT_EQ(game.status, 2) << game.log;
+        EXPECT_NE(game.log.find("usage:"), std::string::npos) << game.log;
+        EXPECT_NE(game.log.find(args[0]), std::string::npos) << game.log;
+    }
+}
+
+}  // namespace
