@@ -600,21 +600,17 @@ bool MainGameModel::equalCurrentAndPreviousGirl() const {
 // ---------------------------------------------------------------------------------------------
 // Fever and rice
 
-void MainGameModel::touchedOnRice() {
+void MainGameModel::touchedOnRice() { startFever(1, NOTICE_FEVER_START); }
+
+void MainGameModel::touchedOnAmazingRice() { startFever(2, NOTICE_AMAZING_FEVER_START); }
+
+void MainGameModel::startFever(int16_t mode, const std::string& eventName) {
     // A rice tapped during a fever is spent without effect.
     if (doingFever()) return;
-    fever_mode = 1;
+    fever_mode = mode;
     fever_elapsed = 0;
     player()->resetNextGushTime();
-    dispatch(NOTICE_FEVER_START);
-}
-
-void MainGameModel::touchedOnAmazingRice() {
-    if (doingFever()) return;
-    fever_mode = 2;
-    fever_elapsed = 0;
-    player()->resetNextGushTime();
-    dispatch(NOTICE_AMAZING_FEVER_START);
+    dispatch(eventName);
 }
 
 bool MainGameModel::doingFever() const { return fever_mode == 1 || fever_mode == 2; }

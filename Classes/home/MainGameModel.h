@@ -228,6 +228,8 @@ public:
 private:
     // Announces the decisive battle: touch off, the step stopped until the next init.
     void runDecisiveBattle();
+    // Fever mode 1 or 2 from now, the next meat at once; nothing during a fever.
+    void startFever(int16_t mode, const std::string& eventName);
 
     std::mt19937 random_engine;
     int64_t taking_in_counter;

@@ -5,19 +5,14 @@
 // girl sprite's side of the events.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include "AlgorithmUtils.h"
 #include "DatabaseUtils.h"
@@ -30,44 +25,11 @@
 #include "MainGameModel.h"
 #include "PlayerState.h"
 #include "TimeManager.h"
-#include "UrlParam.h"
+#include "time_server.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 
 namespace home_tests {
-
-// The game server's time request, answered with the time the case sets.
-class TimeServer {
-public:
-    TimeServer() {
-        _server.Post("/api/get_date.php", [this](const httplib::Request&, httplib::Response& response) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            response.set_content(_body, "text/plain");
-        });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        const std::string base = "http://127.0.0.1:" + std::to_string(_port) + "/";
-        setenv("GAME_SERVER_BASE", base.c_str(), 1);
-        UrlParam::reload();
-    }
-    ~TimeServer() {
-        _server.stop();
-        _thread.join();
-        unsetenv("GAME_SERVER_BASE");
-        UrlParam::reload();
-    }
-    void answer(int64_t serverTime) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _body = std::to_string(serverTime);
-    }
-
-private:
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
-    std::mutex _mutex;
-    std::string _body = "0";
-};
 
 // Records the custom events of the given names in the order they arrive; an optional reaction
 // runs inside the dispatch, as a listener of the scene would.
@@ -194,15 +156,7 @@ protected:
     }
 
     // The game clock at `serverTime` (not running), its lives from the player's recovery time.
-    void setClock(int64_t serverTime) {
-        time_server.answer(serverTime);
-        bool answered = false;
-        EventLog log({TimeManager::NOTICE_INIT_TIMER_SUCCESS, TimeManager::NOTICE_INIT_TIMER_FAIL},
-                     [&](const std::string&) { answered = true; });
-        EntityManager::getInstance().get_time_manager()->initTimer();
-        ASSERT_TRUE(harness.runUntil([&] { return answered; }));
-        ASSERT_EQ(log.count(TimeManager::NOTICE_INIT_TIMER_SUCCESS), 1);
-    }
+    void setClock(int64_t serverTime) { ASSERT_TRUE(time_server.setGameClock(harness, serverTime)); }
 
     // The home scene's start of play.
     void start() {
