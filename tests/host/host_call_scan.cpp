@@ -18,6 +18,14 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The index of the quote that closes the literal opening at `open`.
+size_t literalEnd(const std::string& text, size_t open) {
+    size_t i = open + 1;
+    for (; i < text.size() && text[i] != text[open]; ++i)
+        if (text[i] == '\\') ++i;
+    return i;
+}
+
 // The text with comments blanked out; string and character literals kept.
 std::string withoutComments(const std::string& text) {
     std::string out;
@@ -25,10 +33,9 @@ std::string withoutComments(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"' || c == '\'') {
-            const size_t start = i;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\') ++i;
-            out.append(text, start, i - start + 1);
+            const size_t end = literalEnd(text, i);
+            out.append(text, i, end - i + 1);
+            i = end;
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             while (i < text.size() && text[i] != '\n') ++i;
             out += '\n';
@@ -58,10 +65,9 @@ std::vector<std::string> arguments(const std::string& text, size_t open) {
     for (size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"' || c == '\'') {
-            const size_t start = i;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\') ++i;
-            current.append(text, start, i - start + 1);
+            const size_t end = literalEnd(text, i);
+            current.append(text, i, end - i + 1);
+            i = end;
             continue;
         }
         if (c == '(') {
