@@ -13,6 +13,8 @@
 
 #include <httplib.h>
 
+#include "LoopbackHttp.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "PlayerState.h"
@@ -56,9 +58,7 @@ public:
             response.status = status;
             response.set_content(reply, _contentType);
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        // Bound sockets already listen: connections wait for the accept loop.
+        _port = testing_support::listenOnLoopback(_server, _thread);
     }
     ~LoopbackServer() {
         _server.stop();

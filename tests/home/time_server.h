@@ -9,6 +9,8 @@
 
 #include <httplib.h>
 
+#include "LoopbackHttp.h"
+
 #include "EntityManager.h"
 #include "Harness.h"
 #include "TimeManager.h"
@@ -25,8 +27,7 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             response.set_content(_body, "text/plain");
         });
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
+        _port = testing_support::listenOnLoopback(_server, _thread);
         const std::string base = "http://127.0.0.1:" + std::to_string(_port) + "/";
         setenv("GAME_SERVER_BASE", base.c_str(), 1);
         UrlParam::reload();

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include <httplib.h>
+
+#include "LoopbackHttp.h"
 #include <gtest/gtest.h>
 
 #include "DatabaseUtils.h"
@@ -57,8 +59,7 @@ public:
                 response.set_content(reply.body, reply.contentType);
             });
         }
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
+        _port = testing_support::listenOnLoopback(_server, _thread);
     }
     ~StubServer() {
         _server.stop();
