@@ -26,14 +26,14 @@ bool SdlPlatform::askQuit() {
         return false;
     }
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL_BUTTON, "Cancel"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, QUIT_BUTTON, "Quit"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CANCEL_BUTTON, "キャンセル"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, QUIT_BUTTON, "終了"},
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
     box.window = _window;
-    box.title = "Quit";
-    box.message = "Quit the game?";
+    box.title = "終了";
+    box.message = "ゲームを終了しますか？";
     box.numbuttons = SDL_arraysize(buttons);
     box.buttons = buttons;
     int chosen = CANCEL_BUTTON;
