@@ -5,6 +5,7 @@
 #include "DataManipulationModel.h"
 #include "GameDirector.h"
 #include "GameInitializeScene.h"
+#include "PurchaseUtils.h"
 #include "SingleButtonDialog.h"
 #include "SocialUtils.h"
 #include "UserWaitingLayer.h"
@@ -78,6 +79,68 @@ TEST_F(BootTest, TheReturningDecisionFollowsTheSaveDataAndItsRow) {
         }
         PlayerState* game = player();
         EXPECT_EQ(game->get_id(), row.get_id());  // EntityManager::init read the row
+    }
+}
+
+// The first launch's chain, step by step: each listener below is added before the boot
+// scene's own, so it sees what the steps before it have done and nothing of what follows.
+TEST_F(BootTest, FirstLaunchRunsItsStepsInOrder) {
+    server.answer(StubServer::CREATE, "31");
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    TimeManager* clock = EntityManager::getInstance().get_time_manager();
+    const auto* model = GameDirector::getInstance().get_data_manipulation_model();
+    std::vector<std::string> trace;
+    auto preloads = [this] {
+        std::vector<std::string> files;
+        for (const auto& call : harness.sounds()) {
+            if (call.op == "preloadEffect") files.push_back(call.file);
+        }
+        return files;
+    };
+    events->addCustomEventListener(PlayerState::NOTICE_CREATE_PLAYER_SUCCESS, [&](engine::EventCustom*) {
+        trace.push_back("registered");
+        EXPECT_TRUE(harness.hostCalls("GBMsendUserId").empty());
+        EXPECT_TRUE(preloads().empty());
+        EXPECT_EQ(Qel::PurchaseUtils::getPriceString(Qel::PurchaseUtils::PRODUCT_1500PT), "");
+        EXPECT_EQ(server.count(StubServer::DATE), 0);
+    });
+    events->addCustomEventListener(TimeManager::NOTICE_INIT_TIMER_SUCCESS, [&](engine::EventCustom*) {
+        trace.push_back("time");
+        EXPECT_EQ(player()->get_id(), 31);
+        EXPECT_EQ(preloads(), (std::vector<std::string>{"sound/effect/hiraku.mp3", "sound/effect/tojiru.mp3",
+                                                        "sound/effect/homeback.mp3", "sound/effect/pointget.mp3",
+                                                        "sound/effect/talk1.mp3"}));
+        EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(), std::vector<std::string>{"res"});
+        EXPECT_EQ(Qel::PurchaseUtils::getPriceString(Qel::PurchaseUtils::PRODUCT_20000PT), "¥1,080");
+        const auto calls = harness.hostCalls();
+        std::vector<std::string> marketing;
+        for (const auto& call : calls) {
+            if (call.methodName.rfind("GBM", 0) == 0) {
+                marketing.push_back(call.methodName + " " + std::to_string(call.args.at(0).asInt()));
+            }
+        }
+        EXPECT_EQ(marketing, (std::vector<std::string>{"GBMsendUserId 31", "GBMsendLoginCnt 5", "GBMsendLoginCnt 20"}));
+        // The last play time was taken before the clock saved the server's.
+        EXPECT_EQ(player()->get_game_play_time(), T);
+        EXPECT_LT(model->get_previous_play_time(), T);
+        EXPECT_FALSE(clock->isRunning());
+    });
+    for (const std::string* name : {&DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START,
+                                    &DataManipulationModel::NOTICE_INIT_FINISHED_AND_GAME_START}) {
+        events->addCustomEventListener(*name, [&, name](engine::EventCustom*) {
+            trace.push_back(*name);
+            EXPECT_TRUE(clock->isRunning());
+            EXPECT_EQ(mainLayerName(), "");  // the switch waits its 1.5 s
+        });
+    }
+    boot();
+    ASSERT_TRUE(harness.runUntil([] { return mainLayerName() == "ScenarioScene"; }));
+    EXPECT_EQ(trace, (std::vector<std::string>{"registered", "time",
+                                               DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START}));
+    for (const std::string* name : {&PlayerState::NOTICE_CREATE_PLAYER_SUCCESS, &TimeManager::NOTICE_INIT_TIMER_SUCCESS,
+                                    &DataManipulationModel::NOTICE_INIT_FINISHED_AND_SCENARIO_START,
+                                    &DataManipulationModel::NOTICE_INIT_FINISHED_AND_GAME_START}) {
+        events->removeCustomEventListeners(*name);
     }
 }
 
