@@ -223,6 +223,34 @@ TEST_F(TouchTest, NodeDestroyedMidTouchIsNotCalledAgain) {
     EXPECT_EQ(journal, (Journal{"n:began"}));
 }
 
+TEST_F(TouchTest, ClaimerWhoseNodeStopsMidTouchHearsNoMore) {
+    struct Case {
+        const char* name;
+        std::function<void(Node* node)> stop;
+    };
+    const Case cases[] = {
+        {"paused", [](Node* n) { n->pause(); }},
+        {"removed without cleanup", [](Node* n) {
+             n->retain();
+             n->removeFromParentAndCleanup(false);
+             n->autorelease();
+         }},
+    };
+    for (const Case& c : cases) {
+        Layer* layer = runLayer();
+        Node* node = Node::create();
+        layer->addChild(node);
+        listen(node, "node", true, true);
+        events()->dispatchTouchBegan(Vec2(1, 1));
+        c.stop(node);
+        events()->dispatchTouchMoved(Vec2(2, 1));
+        events()->dispatchTouchEnded(Vec2(2, 1));
+        EXPECT_EQ(journal, (Journal{"node:began"})) << c.name;
+        EXPECT_FALSE(events()->isTouchInProgress()) << c.name;
+        restart();
+    }
+}
+
 TEST_F(TouchTest, NodeRemovingItselfAndItsParentInItsOwnCallbackStaysAlive) {
     Layer* layer = runLayer();
     Node* dialog = Node::create();

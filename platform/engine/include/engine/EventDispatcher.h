@@ -6,9 +6,9 @@
 //
 // Touches: one at a time (a second began while one is down is ignored). A listener claims the
 // touch by returning true from onTouchBegan; the later phases go to every claimer still
-// registered whose node is not paused, in the order they claimed. A swallowing claimer stops
-// the touch from reaching the listeners behind it. Should touches be switched off while one
-// is down, its end reaches the claimers as a cancel.
+// registered whose node still runs and is not paused, in the order they claimed. A
+// swallowing claimer stops the touch from reaching the listeners behind it. Should touches
+// be switched off while one is down, its end reaches the claimers as a cancel.
 //
 // Keys go to every node-bound keyboard listener of a running, unpaused node in the running
 // scene (reverse drawing order), then to the fixed-priority ones, until one stops the event.

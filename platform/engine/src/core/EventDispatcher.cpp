@@ -323,7 +323,7 @@ void deliver(const std::vector<EventListener*>& claimers, Touch* touch, Phase ph
     for (EventListener* l : claimers) {
         if (!l->isRegistered() || !l->isEnabled()) continue;
         Node* node = l->getAssociatedNode();
-        if (node && node->isPaused()) continue;
+        if (node && !nodeAcceptsInput(node)) continue;  // paused, or left the tree mid-touch
         auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
         const auto& fn = phase == Phase::MOVED ? tl->onTouchMoved
                          : phase == Phase::ENDED ? tl->onTouchEnded
