@@ -58,6 +58,44 @@ TEST_F(ModelTest, BattleDueAtTheStartKeepsTheModelStoppedAndTouchOff) {
     EXPECT_EQ(grill.meats.size(), 1u);
 }
 
+// One frame in which every step but the visit has something to do: their events come in the
+// step's order (the visit needs an idle girl, which a waiting meat rules out).
+TEST_F(ModelTest, OneFrameRunsItsStepsInOrder) {
+    prepare("UPDATE player_state SET vitality = 20, display_ads_dialog_time = 0, recover_life_time = " +
+            std::to_string(START_TIME + 2 * 3600) + ";");
+    ASSERT_EQ(model()->get_otosu_life_counter(), 1);
+    std::vector<std::string> names = allModelEvents();
+    names.push_back("notice_close_sns_share_dialog");
+    names.push_back("notice_close_evolution_result_dialog");
+    EventLog log(names);
+    start();
+    model()->touchedOnRice();
+    harness.frames(61, 0.25f);  // the fever's time reaches 15.25 s: the next frame ends it
+
+    player()->set_pause_gush_time(now());
+    player()->set_is_pause_gush(true);
+    EntityManager::getInstance().get_time_manager()->consumeOneLife();
+    model()->prey(Meat("001"), DeployedMeat());
+    Qel::SocialUtils::saveIncentiveType(1);
+    Qel::SocialUtils::saveIncentiveJumpSns();
+    Qel::SocialUtils::givingIncentivePermit();
+    log.clear();
+
+    harness.frame(0.25f);
+
+    std::vector<std::string> events;
+    for (const std::string& event : log.events()) {
+        // The girl's move request depends on the draw of her stand-still time.
+        if (event.rfind("notice_move_girl_", 0) != 0) events.push_back(event);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          MainGameModel::NOTICE_REFLECT_TIME_COURSE_TO_MEAT, MainGameModel::NOTICE_FEVER_END,
+                          MainGameModel::NOTICE_GUSH_IS_RUN, MainGameModel::NOTICE_LIFE_CNT_UPDATE,
+                          MainGameModel::NOTICE_TAKING_IN_MEAT, "notice_close_sns_share_dialog",
+                          "notice_close_evolution_result_dialog", MainGameModel::NOTICE_ADD_INCENTIVE_DIALOG_NORMAL,
+                          MainGameModel::NOTICE_ENABLE_TV}));
+}
+
 struct StartCase {
     const char* name;
     const char* stage;
