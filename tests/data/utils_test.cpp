@@ -64,6 +64,8 @@ TEST(UtilsCrypt, UuidsAreStandardTextAndDiffer) {
     for (int i = 0; i < 50; ++i) {
         const std::string uuid = Qel::CryptUtils::generateUuid();
         ASSERT_EQ(uuid.size(), 36u) << uuid;
+        EXPECT_EQ(uuid[14], '4') << uuid;  // a random (version 4) uuid
+        EXPECT_NE(std::string("89ab").find(uuid[19]), std::string::npos) << uuid;
         for (size_t k = 0; k < uuid.size(); ++k) {
             if (k == 8 || k == 13 || k == 18 || k == 23) {
                 EXPECT_EQ(uuid[k], '-') << uuid;
