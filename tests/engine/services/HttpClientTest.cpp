@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "ServicesFixture.h"
@@ -221,6 +222,18 @@ TEST_F(HttpClientTest, RefusedConnectionFailsWithTransportText) {
     EXPECT_FALSE(reply.succeed);
     EXPECT_EQ(reply.code, 0);
     EXPECT_NE(reply.error.find("onnect"), std::string::npos) << reply.error;
+}
+
+TEST_F(HttpClientTest, OtherSchemesThanTheWebsAreRefused) {
+    const std::string local = dir.file("secret.txt");
+    std::ofstream(local) << "not for the network";
+    Reply reply;
+    send("file://" + local, reply);
+    ASSERT_TRUE(services_test::pumpFramesUntil([&] { return reply.called; }));
+    EXPECT_FALSE(reply.nullResponse);
+    EXPECT_FALSE(reply.succeed);
+    EXPECT_EQ(reply.body, "");
+    EXPECT_NE(reply.error, "");
 }
 
 TEST_F(HttpClientTest, SilentServerTimesOut) {

@@ -3,6 +3,7 @@
 // the client is torn down) reaches the callback on the main thread on a later frame, through
 // the scheduler's main-thread queue. Non-2xx statuses and transport errors are failures with
 // their error text ("HTTP <code>" for a status; libcurl's message for a transport error).
+// Only http and https URLs are fetched; any other scheme fails as a transport error.
 // Default time-outs: 10 s to connect, 30 s in all (settable; applied to requests started
 // afterwards). One worker runs the requests one at a time, in the order sent. The client
 // retains a request from send() until its callback has run; a request must not be changed

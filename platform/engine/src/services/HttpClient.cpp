@@ -79,6 +79,8 @@ Result HttpClient::Impl::perform(HttpRequest* request, Shared& shared) {
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Web requests only: a URL that names a local file or another scheme is refused.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(shared.connectTimeout.load()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(shared.totalTimeout.load()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
