@@ -123,7 +123,7 @@ bool prepareDirectory(const std::string& dir, const char* what) {
 
 // Frames until the director ends, the game time is up or a signal asks to stop. Windowed
 // frames follow real time at the director's frame interval; headless ones take that interval
-// each, as fast as they run.
+// each, as fast as they run, except while a server request is out.
 void runFrames(const desktop::DesktopOptions& options, const std::function<void(float)>& step) {
     using Clock = std::chrono::steady_clock;
     auto* director = engine::Director::getInstance();
@@ -142,7 +142,10 @@ void runFrames(const desktop::DesktopOptions& options, const std::function<void(
         first = false;
         step(static_cast<float>(dt));
         scenes.update();
-        if (!options.headless) {
+        // A headless run keeps to real time while a server request is out, so that its
+        // virtual clock does not run past replies that take real time to come.
+        const bool paced = !options.headless || engine::HttpClient::getInstance()->pendingCount() > 0;
+        if (paced) {
             const auto spent = Clock::now() - now;
             const auto frame = std::chrono::duration<double>(interval);
             if (spent < frame) std::this_thread::sleep_for(frame - spent);
