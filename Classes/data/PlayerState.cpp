@@ -12,7 +12,6 @@
 #include "WebUtils.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -67,15 +66,8 @@ void PlayerState::createPlayer() {
                              "&version=" + Qel::WebUtils::encodeFormValue(Qel::SystemUtils::getAppVersionn()) +
                              "&os=" + Qel::WebUtils::encodeFormValue(Qel::SystemUtils::getPlatform()) +
                              "&lang=" + Qel::WebUtils::encodeFormValue(Qel::SystemUtils::getLanguage());
-    auto* request = new engine::HttpRequest();
-    request->setUrl(UrlParam::CREATE_PLAYER);
-    request->setRequestType(engine::HttpRequest::Type::POST);
-    request->setRequestData(body.data(), body.size());
-    request->setResponseCallback([this](engine::HttpClient*, engine::HttpResponse* reply) {
-        onCreatePlayerResponse(Qel::WebUtils::parseResponse(reply));
-    });
-    engine::HttpClient::getInstance()->send(request);
-    request->release();
+    Qel::WebUtils::post(UrlParam::CREATE_PLAYER, body,
+                        [this](const Qel::Response& response) { onCreatePlayerResponse(response); });
 }
 
 void PlayerState::onCreatePlayerResponse(const Qel::Response& response) {

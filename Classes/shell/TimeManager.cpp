@@ -9,7 +9,6 @@
 #include "WebUtils.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/HttpClient.h"
 #include "engine/Scheduler.h"
 
 namespace {
@@ -33,19 +32,13 @@ Qel::Response TimeManager::getServerResponse(int kind) const {
 }
 
 void TimeManager::requestServerTime(int kind) {
-    auto* request = new engine::HttpRequest();
-    request->setUrl(UrlParam::GET_GMT_DATE);
-    request->setRequestType(engine::HttpRequest::Type::POST);
-    request->setRequestData("", 0);
     // The clock lives as long as its owner, that is until the process ends.
-    request->setResponseCallback(
-        [this, kind](engine::HttpClient*, engine::HttpResponse* reply) { onServerTime(kind, reply); });
-    engine::HttpClient::getInstance()->send(request);
-    request->release();
+    Qel::WebUtils::post(UrlParam::GET_GMT_DATE, "", [this, kind](const Qel::Response& response) {
+        onServerTime(kind, response);
+    });
 }
 
-void TimeManager::onServerTime(int kind, engine::HttpResponse* reply) {
-    const Qel::Response response = Qel::WebUtils::parseResponse(reply);
+void TimeManager::onServerTime(int kind, const Qel::Response& response) {
     if (kind == CORRECT_TIMER) {
         handleCorrectTimer(response);
     } else {

@@ -9,10 +9,6 @@
 #include "Response.h"
 #include "engine/Ref.h"
 
-namespace engine {
-class HttpResponse;
-}
-
 class TimeManager : public engine::Ref {
 public:
     // Which request a reply belongs to.
@@ -80,7 +76,7 @@ public:
 
 private:
     void requestServerTime(int kind);
-    void onServerTime(int kind, engine::HttpResponse* reply);
+    void onServerTime(int kind, const Qel::Response& response);
     // Stores the reply of its kind; sets the clock when it is usable.
     bool readResponse(int kind, const Qel::Response& response);
     void handleInitTimer(const Qel::Response& response);

@@ -79,4 +79,16 @@ std::string WebUtils::encodeFormValue(const std::string& value) {
     return encoded;
 }
 
+void WebUtils::post(const std::string& url, const std::string& body, std::function<void(const Response&)> onReply) {
+    auto* request = new engine::HttpRequest();
+    request->setUrl(url);
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setRequestData(body.data(), body.size());
+    request->setResponseCallback([onReply = std::move(onReply)](engine::HttpClient*, engine::HttpResponse* reply) {
+        onReply(parseResponse(reply));
+    });
+    engine::HttpClient::getInstance()->send(request);
+    request->release();
+}
+
 }  // namespace Qel

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the game server's replies: a usable reply is a plain decimal number; the error
 // codes and every other body turn into a message for the player.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,6 +22,11 @@ public:
     static const std::string EMPTY_RESPONSE_MESSAGE;  // E0000, also for any unusable body
 
     static Response parseResponse(engine::HttpResponse* reply);
+
+    // Sends one POST to the server (no headers of its own) and hands its parsed reply to
+    // `onReply` on the main thread; the request goes once its reply has been handled.
+    static void post(const std::string& url, const std::string& body,
+                     std::function<void(const Response&)> onReply);
 
     // Percent-encodes a form value (letters, digits and "-._~" stay as they are).
     static std::string encodeFormValue(const std::string& value);
