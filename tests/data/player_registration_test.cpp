@@ -1,24 +1,14 @@
 // Registration of a new player against a loopback game server, one case per kind of reply.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <thread>
-
-#include <httplib.h>
-
-#include "LoopbackHttp.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "PlayerState.h"
 #include "PlayerStateSaveDao.h"
+#include "StubHttpServer.h"
 #include "UrlParam.h"
 #include "WebUtils.h"
 #include "dao_support.h"
@@ -40,69 +30,23 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
+// The registration request on a loopback port.
 class LoopbackServer {
 public:
-    LoopbackServer() {
-        _server.Post("/api/create_player.php", [this](const httplib::Request& request, httplib::Response& response) {
-            std::string reply;
-            int status;
-            std::chrono::milliseconds delay;
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _bodies.push_back(request.body);
-                reply = _reply;
-                status = _status;
-                delay = _delay;
-            }
-            if (delay.count() > 0) std::this_thread::sleep_for(delay);
-            response.status = status;
-            response.set_content(reply, _contentType);
-        });
-        _port = testing_support::listenOnLoopback(_server, _thread);
-    }
-    ~LoopbackServer() {
-        _server.stop();
-        _thread.join();
-    }
+    static constexpr const char* CREATE = "/api/create_player.php";
+
     void answer(const std::string& reply, int status = 200, const std::string& contentType = "text/plain",
                 std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _reply = reply;
-        _status = status;
-        _contentType = contentType;
-        _delay = delay;
+        _stub.answer(CREATE, reply, status, contentType, delay);
     }
-    std::vector<std::string> bodies() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _bodies;
-    }
-    int port() const { return _port; }
+    std::vector<std::string> bodies() { return _stub.bodies(CREATE); }
+    int port() const { return _stub.port(); }
 
 private:
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
-    std::mutex _mutex;
-    std::vector<std::string> _bodies;
-    std::string _reply = "1";
-    int _status = 200;
-    std::string _contentType = "text/plain";
-    std::chrono::milliseconds _delay{0};
+    testing_support::StubHttpServer _stub{CREATE};
 };
 
-// A loopback port that nothing listens on: connections to it are refused.
-int unusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using testing_support::unusedLoopbackPort;
 
 void pointServerAt(const std::string& base) {
     setenv("GAME_SERVER_BASE", base.c_str(), 1);
@@ -237,7 +181,7 @@ TEST_F(RegistrationTest, ServerErrorStatusIsAConnectionFailure) {
 
 TEST_F(RegistrationTest, RefusedAndSilentServersAreConnectionFailures) {
     insertUnregistered("u-1");
-    const int closedPort = unusedPort();
+    const int closedPort = unusedLoopbackPort();
     pointServerAt("http://127.0.0.1:" + std::to_string(closedPort) + "/");
     PlayerState p;
     registerAgain(p);

@@ -3,16 +3,11 @@
 // the game's server address points at it while the object lives.
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
-
-#include <httplib.h>
-
-#include "LoopbackHttp.h"
 
 #include "EntityManager.h"
 #include "Harness.h"
+#include "StubHttpServer.h"
 #include "TimeManager.h"
 #include "UrlParam.h"
 #include "engine/Director.h"
@@ -22,26 +17,18 @@ namespace home_tests {
 
 class TimeServer {
 public:
+    static constexpr const char* DATE = "/api/get_date.php";
+
     TimeServer() {
-        _server.Post("/api/get_date.php", [this](const httplib::Request&, httplib::Response& response) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            response.set_content(_body, "text/plain");
-        });
-        _port = testing_support::listenOnLoopback(_server, _thread);
-        const std::string base = "http://127.0.0.1:" + std::to_string(_port) + "/";
-        setenv("GAME_SERVER_BASE", base.c_str(), 1);
+        answer(0);
+        setenv("GAME_SERVER_BASE", _stub.base().c_str(), 1);
         UrlParam::reload();
     }
     ~TimeServer() {
-        _server.stop();
-        _thread.join();
         unsetenv("GAME_SERVER_BASE");
         UrlParam::reload();
     }
-    void answer(int64_t serverTime) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _body = std::to_string(serverTime);
-    }
+    void answer(int64_t serverTime) { _stub.answer(DATE, std::to_string(serverTime)); }
 
     // Sets the game clock (not started) to `serverTime` through its start-up request; its
     // lives follow the player's recovery time. False when no usable reply came.
@@ -60,11 +47,7 @@ public:
     }
 
 private:
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
-    std::mutex _mutex;
-    std::string _body = "0";
+    testing_support::StubHttpServer _stub{DATE};
 };
 
 }  // namespace home_tests

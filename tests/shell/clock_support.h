@@ -2,11 +2,6 @@
 // Shared set-up of the shell tests: the harness, the databases where the game opens them, the
 // game's player row loaded, and a small loopback server whose time and registration replies
 // each case chooses.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -15,9 +10,6 @@
 #include <string>
 #include <thread>
 
-#include <httplib.h>
-
-#include "LoopbackHttp.h"
 #include <gtest/gtest.h>
 
 #include "DatabaseUtils.h"
@@ -26,6 +18,7 @@
 #include "ImageUtils.h"
 #include "Harness.h"
 #include "PlayerState.h"
+#include "StubHttpServer.h"
 #include "TimeManager.h"
 #include "UrlParam.h"
 #include "engine/Application.h"
@@ -39,76 +32,15 @@
 namespace shell_tests {
 
 // Answers the game's two API requests with the body, status and delay the case sets.
-class StubServer {
+class StubServer : public testing_support::StubHttpServer {
 public:
     static constexpr const char* DATE = "/api/get_date.php";
     static constexpr const char* CREATE = "/api/create_player.php";
 
-    StubServer() {
-        for (const char* path : {DATE, CREATE}) {
-            _server.Post(path, [this, path](const httplib::Request& request, httplib::Response& response) {
-                Reply reply;
-                {
-                    std::lock_guard<std::mutex> lock(_mutex);
-                    ++_counts[path];
-                    _lastBody[path] = request.body;
-                    reply = _replies[path];
-                }
-                if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
-                response.status = reply.status;
-                response.set_content(reply.body, reply.contentType);
-            });
-        }
-        _port = testing_support::listenOnLoopback(_server, _thread);
-    }
-    ~StubServer() {
-        _server.stop();
-        _thread.join();
-    }
-    void answer(const std::string& path, const std::string& body, int status = 200,
-                const std::string& contentType = "text/plain",
-                std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _replies[path] = Reply{body, status, contentType, delay};
-    }
-    int count(const std::string& path) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _counts[path];
-    }
-    std::string lastBody(const std::string& path) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _lastBody[path];
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
-private:
-    struct Reply {
-        std::string body = "1";
-        int status = 200;
-        std::string contentType = "text/plain";
-        std::chrono::milliseconds delay{0};
-    };
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
-    std::mutex _mutex;
-    std::map<std::string, Reply> _replies;
-    std::map<std::string, int> _counts;
-    std::map<std::string, std::string> _lastBody;
+    StubServer() : StubHttpServer({DATE, CREATE}) {}
 };
 
-// A loopback port nothing listens on: connections to it are refused at once.
-inline int unusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+inline int unusedPort() { return testing_support::unusedLoopbackPort(); }
 
 inline void pointServerAt(const std::string& base) {
     setenv("GAME_SERVER_BASE", base.c_str(), 1);
