@@ -8,7 +8,6 @@
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/SpriteFrameCache.h"
@@ -38,10 +37,6 @@ Harness::Harness(const Options& options) { setUp(options); }
 
 void Harness::setUp(const Options& options) {
     markMainThread();
-    setLogSink([this](const std::string& line) {
-        std::lock_guard<std::mutex> lock(_logMutex);
-        _log.push_back(line);
-    });
     auto* director = Director::getInstance();
     director->reset();
     _resourceRoot = options.resourceRoot == "temp" ? _tempResources.path()
@@ -70,7 +65,6 @@ Harness::~Harness() {
     NativeBridge::getInstance()->clear();
     FileUtils::getInstance()->reset();
     _backend.uninstall();
-    setLogSink(nullptr);
 }
 
 void Harness::frame(float dt) { Director::getInstance()->mainLoop(dt); }
@@ -169,24 +163,6 @@ void Harness::answerHost(const std::string& className, const std::string& method
                          Value result) {
     NativeBridge::getInstance()->registerMethod(className, methodName, signature,
                                                 [result](const ValueVector&) { return result; });
-}
-
-std::vector<std::string> Harness::logLines() const {
-    std::lock_guard<std::mutex> lock(_logMutex);
-    return _log;
-}
-
-bool Harness::logContains(const std::string& text) const {
-    std::lock_guard<std::mutex> lock(_logMutex);
-    for (auto& line : _log) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
-void Harness::clearLog() {
-    std::lock_guard<std::mutex> lock(_logMutex);
-    _log.clear();
 }
 
 }  // namespace testing_support

@@ -7,10 +7,10 @@
 // One Harness per test; its destructor puts every engine singleton back to a fresh state.
 #include <functional>
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/NativeBridge.h"
 #include "engine/Types.h"
@@ -83,18 +83,17 @@ public:
     const std::vector<engine::headless::RecordingMessageBox::Shown>& messageBoxes() {
         return _backend.messageBox().shown();
     }
-    std::vector<std::string> logLines() const;
-    bool logContains(const std::string& text) const;
-    void clearLog();
+    std::vector<std::string> logLines() const { return _log.lines(); }
+    bool logContains(const std::string& text) const { return _log.contains(text); }
+    void clearLog() { _log.clear(); }
 
 private:
     void setUp(const Options& options);
+    LogCapture _log;  // first in, last out: it takes what the rest logs on the way down
     TempDir _writable;
     TempDir _tempResources;
     std::string _resourceRoot;
     engine::headless::HeadlessBackend _backend;
-    mutable std::mutex _logMutex;
-    std::vector<std::string> _log;
 };
 
 }  // namespace testing_support
