@@ -1,6 +1,7 @@
 // The audio and message-box facades forwarding to the headless recorders.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
@@ -103,9 +104,11 @@ TEST(MessageBoxTest, ShownBoxesAreRecordedOrLoggedWithoutABackend) {
     backend.uninstall();
 
     std::vector<std::string> logged;
-    auto previous = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
-    engine::MessageBox("hello", "T");
-    engine::setLogSink(previous);
+    {
+        testing_support::LogCapture log;
+        engine::MessageBox("hello", "T");
+        logged = log.lines();
+    }
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("hello"), std::string::npos);
     EXPECT_EQ(backend.messageBox().shown().size(), 2u);

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "engine/Log.h"
+#include "LogCapture.h"
 #include "engine/NativeBridge.h"
 
 using engine::NativeBridge;
@@ -19,14 +19,9 @@ class NativeBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         NativeBridge::getInstance()->clear();
-        previousSink = engine::setLogSink([this](const std::string& line) { logged.push_back(line); });
     }
-    void TearDown() override {
-        engine::setLogSink(previousSink);
-        NativeBridge::getInstance()->clear();
-    }
-    engine::LogSink previousSink;
-    std::vector<std::string> logged;
+    void TearDown() override { NativeBridge::getInstance()->clear(); }
+    testing_support::LogCapture log;
 };
 
 TEST_F(NativeBridgeTest, RegisteredMethodsGetTheirArguments) {
@@ -50,7 +45,7 @@ TEST_F(NativeBridgeTest, RegisteredMethodsGetTheirArguments) {
     EXPECT_EQ(NativeBridge::callStaticStringMethod(kActivity, "getAppVersion", "()Ljava/lang/String;"), "1.2.3");
     EXPECT_EQ(NativeBridge::callStaticIntMethod(kActivity, "getCount", "(I)I", 21), 42);
     EXPECT_TRUE(NativeBridge::callStaticBooleanMethod(kActivity, "isReady", "()Z"));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 struct MissingCase {
@@ -75,7 +70,7 @@ TEST_P(NativeBridgeMissingTest, MissingMethodIsSkippedWithEmptyResults) {
     EXPECT_FALSE(NativeBridge::callStaticBooleanMethod(c.cls, c.method, c.sig));
     NativeBridge::callStaticVoidMethod(c.cls, c.method, c.sig, "x");
     EXPECT_EQ(called, 0);
-    EXPECT_EQ(logged.size(), 4u);
+    EXPECT_EQ(log.lines().size(), 4u);
     const auto calls = bridge->getCalls();
     ASSERT_EQ(calls.size(), 4u);
     for (const auto& call : calls) EXPECT_FALSE(call.found);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "LogCapture.h"
 #include "ServicesFixture.h"
 #include "engine/FileUtils.h"
 
@@ -150,13 +151,11 @@ TEST_F(PropertyListTest, UnreadableFilesGiveAnEmptyDictionary) {
     auto* fu = FileUtils::getInstance();
     ASSERT_TRUE(fu->writeStringToFile("<plist><dict><key>a</key><string>unclosed", dir.file("broken.plist")));
     ASSERT_TRUE(fu->writeStringToFile("<plist><array><integer>1</integer></array></plist>", dir.file("array.plist")));
-    std::vector<std::string> logged;
-    auto previous = engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    testing_support::LogCapture log;
     EXPECT_TRUE(fu->getValueMapFromFile(dir.file("missing.plist")).empty());
     EXPECT_TRUE(fu->getValueMapFromFile(dir.file("broken.plist")).empty());
     EXPECT_TRUE(fu->getValueMapFromFile(dir.file("array.plist")).empty());
-    engine::setLogSink(previous);
-    EXPECT_EQ(logged.size(), 1u);  // only the malformed file is worth a line
+    EXPECT_EQ(log.lines().size(), 1u);  // only the malformed file is worth a line
 }
 
 TEST_F(PropertyListTest, FailedWriteReportsFalseAndRewritesReplaceWhole) {

@@ -1,38 +1,17 @@
 #pragma once
-// Shared by the services tests: a scratch directory as the writable path and a fresh engine
+// Shared by the services tests: a temporary directory as the writable path and a fresh engine
 // state for each test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
-#include <string>
 #include <thread>
 
+#include "TempDir.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace services_test {
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "services-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern + "/";
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return _path; }  // ends with '/'
-    std::string file(const std::string& name) const { return _path + name; }
-
-private:
-    std::string _path;
-};
 
 // Runs frames until done() holds; real time passes between frames only so that a worker
 // thread doing real I/O can progress. False when it never happened.
@@ -57,7 +36,7 @@ protected:
         engine::Director::getInstance()->reset();
         engine::FileUtils::getInstance()->reset();
     }
-    ScratchDir dir;
+    testing_support::TempDir dir;
 };
 
 }  // namespace services_test

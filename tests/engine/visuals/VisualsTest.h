@@ -2,18 +2,18 @@
 // Shared by the visuals tests: a fresh director and caches per test, a scratch resource
 // directory for fixture files, a renderer that records what reaches it, and touches.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
-#include "engine/Log.h"
 #include "engine/Png.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -99,16 +99,12 @@ struct SheetFrame {
 class VisualsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "visuals-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern + "/";
         director()->reset();
         FileUtils::getInstance()->reset();
         FileUtils::getInstance()->setResourceRoot(root);
         FileUtils::getInstance()->setWritablePath(root);
         director()->setOpenGLView(GLView::createWithFrameSize("visuals", Size(640, 960)));
         director()->getOpenGLView()->setDesignResolutionSize(640, 960, ResolutionPolicy::SHOW_ALL);
-        previousSink = setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
 
     void TearDown() override {
@@ -117,9 +113,6 @@ protected:
         SpriteFrameCache::destroyInstance();
         director()->getTextureCache()->removeAllTextures();
         FileUtils::getInstance()->reset();
-        setLogSink(previousSink);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     static Director* director() { return Director::getInstance(); }
@@ -205,12 +198,7 @@ protected:
         return path;
     }
 
-    bool logged(const std::string& part) const {
-        for (const auto& line : logs) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& part) const { return logs.contains(part); }
 
     static std::string num(float v) {
         std::string s = std::to_string(v);
@@ -219,9 +207,9 @@ protected:
         return s;
     }
 
-    std::string root;
-    std::vector<std::string> logs;
-    LogSink previousSink;
+    testing_support::TempDir scratch;
+    std::string root = scratch.path();
+    testing_support::LogCapture logs;
     RecordingRenderer renderer;
 };
 
