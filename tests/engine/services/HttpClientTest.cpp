@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "LoopbackHttp.h"
 #include "ServicesFixture.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
@@ -87,10 +88,8 @@ protected:
             ++served;
             res.set_content("counted", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
+        port = testing_support::listenOnLoopback(server, serverThread);
         ASSERT_GT(port, 0);
-        serverThread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Director::getInstance();
     }
     void TearDown() override {
