@@ -1,6 +1,7 @@
 // Screen capture on the headless backend: a PNG of the running scene, written on a later frame.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "ServicesFixture.h"
 #include "engine/Capture.h"
 #include "engine/Director.h"
@@ -120,11 +121,12 @@ TEST_P(CaptureFailureTest, FailureIsReportedOnALaterFrame) {
     backend.capture().setFailing(c.failing);
     if (c.noBackend) Services::get().capture = nullptr;
     Director::getInstance()->runWithScene(Scene::create());
-    auto previous = setLogSink([](const std::string&) {});
-    capture(c.file);
-    EXPECT_EQ(result.calls, 0);
-    Director::getInstance()->mainLoop(1.0f / 60);
-    setLogSink(previous);
+    {
+        testing_support::LogCapture quiet;
+        capture(c.file);
+        EXPECT_EQ(result.calls, 0);
+        Director::getInstance()->mainLoop(1.0f / 60);
+    }
     ASSERT_EQ(result.calls, 1);
     EXPECT_FALSE(result.succeed);
     EXPECT_EQ(result.path, dir.file(c.file));

@@ -162,9 +162,10 @@ TEST_F(PropertyListTest, FailedWriteReportsFalseAndRewritesReplaceWhole) {
     auto* fu = FileUtils::getInstance();
     const std::string path = dir.file("keep.plist");
     ASSERT_TRUE(fu->writeToFile(ValueMap{{"old", Value(1)}}, path));
-    auto previous = engine::setLogSink([](const std::string&) {});
-    EXPECT_FALSE(fu->writeToFile(ValueMap{{"a", Value(1)}}, dir.file("no/such/dir/x.plist")));
-    engine::setLogSink(previous);
+    {
+        testing_support::LogCapture quiet;
+        EXPECT_FALSE(fu->writeToFile(ValueMap{{"a", Value(1)}}, dir.file("no/such/dir/x.plist")));
+    }
     ASSERT_TRUE(fu->writeToFile(ValueMap{{"new", Value(2)}}, path));
     EXPECT_EQ(fu->getValueMapFromFile(path), (ValueMap{{"new", Value(2)}}));
     // Only the target is left behind: the temporary files were renamed or removed.

@@ -1,6 +1,7 @@
 // Typed user defaults kept in the writable directory across runs.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "ServicesFixture.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
@@ -77,9 +78,11 @@ TEST_F(UserDefaultTest, UnflushedChangesAreWrittenWhenTheInstanceGoes) {
 
 TEST_F(UserDefaultTest, CorruptFileStartsEmptyAndIsReplacedOnFlush) {
     ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("<plist><dict><key>", dir.file("UserDefault.xml")));
-    auto previous = engine::setLogSink([](const std::string&) {});
-    auto* ud = restart();
-    engine::setLogSink(previous);
+    UserDefault* ud = nullptr;
+    {
+        testing_support::LogCapture quiet;
+        ud = restart();
+    }
     EXPECT_EQ(ud->getIntegerForKey("x", -1), -1);
     ud->setIntegerForKey("x", 9);
     ASSERT_TRUE(ud->flush());
