@@ -139,7 +139,7 @@ void MainGameModel::startGameLogic() {
         is_update_scheduled = true;
     }
     PlayerState* p = player();
-    if (stage.get_code() == STAGE_REVIEW && Qel::UiUtils::canReviewRequest()) {
+    if (isReviewRequest()) {
         dispatch(NOTICE_REVIEW_REQUEST);
     } else if (!p->get_has_send_event_id_main_game_start()) {
         GrowthBeatManager::sendEventId(GrowthBeatSupportUtils::EVENT_ID_MAIN_GAME_START);
