@@ -28,10 +28,12 @@ bool DeployedMeatsDao::deleteAndInsert(const std::deque<DeployedMeat>& meats) {
         // Rolled back by its destructor unless committed.
         SQLite::Transaction transaction(db);
         db.exec(DELETE_ALL_SQL);
+        // Prepared once, run once per meat.
+        SQLite::Statement insert(db,
+                                 "INSERT INTO deployed_meats "
+                                 "(sequence,code,relative_percentage_x,relative_percentage_y) VALUES(?,?,?,?)");
         for (const DeployedMeat& meat : meats) {
-            SQLite::Statement insert(db,
-                                     "INSERT INTO deployed_meats "
-                                     "(sequence,code,relative_percentage_x,relative_percentage_y) VALUES(?,?,?,?)");
+            insert.reset();
             bindAll(insert, meat.get_sequence(), meat.get_code(), meat.get_relative_percentage_x(),
                     meat.get_relative_percentage_y());
             insert.exec();
