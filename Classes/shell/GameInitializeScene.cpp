@@ -68,8 +68,12 @@ void GameInitializeScene::addWaitingLayer(double minimumSeconds) {
     waiting->start();
 }
 
+UserWaitingLayer* GameInitializeScene::waitingLayer() {
+    return dynamic_cast<UserWaitingLayer*>(getChildByTag(WAITING_LAYER_TAG));
+}
+
 void GameInitializeScene::endWaitingLayer() {
-    if (auto* waiting = dynamic_cast<UserWaitingLayer*>(getChildByTag(WAITING_LAYER_TAG))) waiting->end();
+    if (auto* waiting = waitingLayer()) waiting->end();
 }
 
 void GameInitializeScene::onEnterTransitionDidFinish() {
@@ -106,7 +110,7 @@ void GameInitializeScene::gameInitializeStart() {
     if (!Qel::DatabaseUtils::initDatabases()) {
         // No database may be opened now: the start-up stops here, and says so.
         engine::log("[GameInitializeScene::gameInitializeStart()] the databases could not be put in place");
-        if (auto* waiting = dynamic_cast<UserWaitingLayer*>(getChildByTag(WAITING_LAYER_TAG))) waiting->abort();
+        if (auto* waiting = waitingLayer()) waiting->abort();
         if (auto* dialog = SingleButtonDialog::create(DATABASE_ERROR_MESSAGE, 0)) {
             addChild(dialog, z_order.getModalCurrent());
         }
@@ -152,7 +156,7 @@ void GameInitializeScene::showRetryDialog(const std::string& message, void (*ret
 
 void GameInitializeScene::gameStart() {
     runAction(engine::Sequence::create(engine::DelayTime::create(SCENE_CHANGE_DELAY), engine::CallFunc::create([this] {
-        if (auto* waiting = dynamic_cast<UserWaitingLayer*>(getChildByTag(WAITING_LAYER_TAG))) waiting->abort();
+        if (auto* waiting = waitingLayer()) waiting->abort();
         SceneManager::replaceToMainGame();
     })));
 }

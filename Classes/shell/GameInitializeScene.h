@@ -12,6 +12,7 @@
 namespace engine {
 class Scene;
 }
+class UserWaitingLayer;
 
 class GameInitializeScene : public engine::Layer {
 public:
@@ -46,6 +47,7 @@ protected:
 
 private:
     void addWaitingLayer(double minimumSeconds);
+    UserWaitingLayer* waitingLayer();
     void endWaitingLayer();
     void showRetryDialog(const std::string& message, void (*retry)());
     void addListeners();
