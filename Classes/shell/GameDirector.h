@@ -7,6 +7,7 @@
 
 class DataManipulationModel;
 class MainGameModel;
+class UnlockModel;
 
 class GameDirector : public Singleton<GameDirector> {
 public:
@@ -16,8 +17,10 @@ public:
     // Non-owning pointers.
     MainGameModel* get_main_game_model() const { return main_game_model; }
     DataManipulationModel* get_data_manipulation_model() const { return data_manipulation_model.get(); }
+    UnlockModel* get_unlock_model() const { return unlock_model.get(); }
 
 private:
     MainGameModel* main_game_model;  // reference-counted (it is scheduled); the one reference is ours
     std::unique_ptr<DataManipulationModel> data_manipulation_model;
+    std::unique_ptr<UnlockModel> unlock_model;
 };
