@@ -12,8 +12,9 @@
 //
 // Keys go to every node-bound keyboard listener of a running, unpaused node in the running
 // scene (reverse drawing order), then to the fixed-priority ones, until one stops the event.
-// Custom listeners bound to a node are not affected by pausing it; all node-bound listeners
-// go with the node's cleanup or destruction.
+// Custom listeners bound to a node are not affected by pausing it, only by its leaving the
+// running tree; all node-bound listeners stay through the node's cleanup (unheard while the
+// node is not running) and go with its destruction.
 #include <functional>
 #include <string>
 #include <vector>
