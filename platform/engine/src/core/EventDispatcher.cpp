@@ -306,7 +306,8 @@ void EventDispatcher::dispatchTouchBegan(const Vec2& point) {
     for (EventListener* l : order.get()) {
         if (!l->isRegistered() || !l->isEnabled()) continue;
         Node* node = l->getAssociatedNode();
-        if (node && (!nodeAcceptsInput(node) || !node->isVisibleInTree())) continue;
+        // Visibility is not asked: a hidden modal layer still blocks (widgets test it themselves).
+        if (node && !nodeAcceptsInput(node)) continue;
         auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
         if (!tl->onTouchBegan) continue;
         RefGuard keepNode(node);
