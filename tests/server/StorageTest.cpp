@@ -22,6 +22,8 @@ namespace {
 
 enum class Kind { Sqlite, Postgres };
 
+void PrintTo(Kind kind, std::ostream* out) { *out << (kind == Kind::Sqlite ? "SQLite" : "PostgreSQL"); }
+
 // One database of either kind, made fresh for a test; stores opened on it share it.
 class Database {
 public:

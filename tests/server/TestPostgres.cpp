@@ -62,7 +62,9 @@ TestPostgres::TestPostgres(bool durable) : _durable(durable) {
         _why = "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb; scripts/setup installs it)";
         return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "game-pg-XXXXXX").string();
+    // Under root the postgres user must reach the folder, which a private TMPDIR may not let it.
+    std::filesystem::path parent = ::geteuid() == 0 ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "game-pg-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         _why = "cannot make a temporary directory";
         return;
