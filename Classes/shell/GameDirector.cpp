@@ -1,13 +1,23 @@
 #include "GameDirector.h"
 
+#include "ChallengeModel.h"
 #include "DataManipulationModel.h"
+#include "DecisiveBattleModel.h"
 #include "MainGameModel.h"
+#include "ScenarioModel.h"
 
 GameDirector::GameDirector()
-    : main_game_model(new MainGameModel()), data_manipulation_model(std::make_unique<DataManipulationModel>()) {}
+    : main_game_model(new MainGameModel()),
+      data_manipulation_model(std::make_unique<DataManipulationModel>()),
+      challenge_model(std::make_unique<ChallengeModel>()),
+      decisive_battle_model(std::make_unique<DecisiveBattleModel>()),
+      scenario_model(std::make_unique<ScenarioModel>()) {}
 
 // In reverse order of declaration.
 GameDirector::~GameDirector() {
+    scenario_model.reset();
+    decisive_battle_model.reset();
+    challenge_model.reset();
     data_manipulation_model.reset();
     main_game_model->release();
 }

@@ -5,8 +5,11 @@
 
 #include "Singleton.h"
 
+class ChallengeModel;
 class DataManipulationModel;
+class DecisiveBattleModel;
 class MainGameModel;
+class ScenarioModel;
 
 class GameDirector : public Singleton<GameDirector> {
 public:
@@ -16,8 +19,14 @@ public:
     // Non-owning pointers.
     MainGameModel* get_main_game_model() const { return main_game_model; }
     DataManipulationModel* get_data_manipulation_model() const { return data_manipulation_model.get(); }
+    ChallengeModel* get_challenge_model() const { return challenge_model.get(); }
+    DecisiveBattleModel* get_decisive_battle_model() const { return decisive_battle_model.get(); }
+    ScenarioModel* get_scenario_model() const { return scenario_model.get(); }
 
 private:
     MainGameModel* main_game_model;  // reference-counted (it is scheduled); the one reference is ours
     std::unique_ptr<DataManipulationModel> data_manipulation_model;
+    std::unique_ptr<ChallengeModel> challenge_model;
+    std::unique_ptr<DecisiveBattleModel> decisive_battle_model;
+    std::unique_ptr<ScenarioModel> scenario_model;
 };
