@@ -79,7 +79,9 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         ASSERT_GE(destination->getChildrenCount(), 2u);
         EXPECT_EQ(destination->getChildren().at(1)->getName(), c.screen);
         // A screen still to come is a stand-in showing its own name.
-        if (!c.built) EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        if (!c.built) {
+            EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        }
         harness.advance(1.1);
         EXPECT_EQ(mainLayerName(), c.screen);
         EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(director->getRunningScene()), nullptr);
