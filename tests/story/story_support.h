@@ -22,6 +22,7 @@
 #include "PlayerState.h"
 #include "TalkSceneBase.h"
 #include "engine/Director.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
 
@@ -178,5 +179,16 @@ protected:
 
     Harness harness;
 };
+
+// The first node of type T under root, in drawing order (root included).
+template <class T>
+T* firstNodeOf(engine::Node* root) {
+    T* found = nullptr;
+    if (!root) return nullptr;
+    root->forEachInDrawingOrder([&found](engine::Node* node) {
+        if (!found) found = dynamic_cast<T*>(node);
+    });
+    return found;
+}
 
 }  // namespace story_tests
