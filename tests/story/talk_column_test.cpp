@@ -176,6 +176,7 @@ TEST_F(TalkColumnTest, AShareLineHangsItsBarAndTheNextItemSits20BelowTheBar) {
     }
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getOpacity(), 180);
+    engine::RefGuard keep(view);
     harness.tapAt(engine::Vec2(320, 500));
     harness.frame();
     EXPECT_EQ(view->getParent(), nullptr);
