@@ -46,6 +46,7 @@ void TalkHistoryLayer::addScrollView() {
     if (!view) return;
     const float width = windowSize().width;
     view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    view->setBounceEnabled(false);
     view->setContentSize(engine::Size(width, getScrollViewHeight()));
     view->setInnerContainerSize(engine::Size(width, 0));
     view->setPosition(engine::Vec2(0, 100));

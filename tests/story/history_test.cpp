@@ -79,6 +79,7 @@ TEST_F(HistoryTest, LinesStandFromTheBottomUpWithTheirGapsAndAShortTalkHangsFrom
     EXPECT_FLOAT_EQ(view(layer)->getContentSize().height, 380);
     EXPECT_FLOAT_EQ(view(layer)->getPositionY() + 380, 100 + 936);
     EXPECT_EQ(layer->getOpacity(), 172);
+    EXPECT_FALSE(view(layer)->isBounceEnabled());
     // Positions across: the narration centred, the girl at the right edge.
     EXPECT_FLOAT_EQ(laid[0]->getPositionX(), 320);
     EXPECT_FLOAT_EQ(laid[1]->getPositionX(), 616);
@@ -110,7 +111,9 @@ TEST_F(HistoryTest, EachTalkReadsItsOwnScripts) {
         prepare("UPDATE player_state SET current_stage = '" + std::string(c.stage) + "';");
         TalkHistoryLayer* layer = openLayer(c.type);
         EXPECT_EQ(textsFromTop(layer), c.texts);
-        if (c.texts.empty()) EXPECT_FLOAT_EQ(view(layer)->getContentSize().height, 0);
+        if (c.texts.empty()) {
+            EXPECT_FLOAT_EQ(view(layer)->getContentSize().height, 0);
+        }
         layer->removeFromParent();
     }
 }
