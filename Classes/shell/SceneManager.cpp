@@ -1,5 +1,6 @@
 #include "SceneManager.h"
 
+#include "MainGameScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -40,7 +41,7 @@ engine::Scene* SceneManager::createStandInScene(const std::string& name) {
 // shop lists "p_niku_unlockbase1.png" 0.1; girls and men "button_collection1.png" 0.15;
 // story pictures "p_collectstory_base.png" 0.15.
 void SceneManager::replaceToScenario() { replace(createStandInScene("ScenarioScene"), Move::SLIDE); }
-void SceneManager::replaceToMainGame() { replace(createStandInScene("MainGameScene"), Move::SLIDE); }
+void SceneManager::replaceToMainGame() { replace(MainGameScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToChallenge() { replace(createStandInScene("ChallengeScene"), Move::SLIDE); }
 void SceneManager::replaceToDating() { replace(createStandInScene("DatingScene"), Move::SLIDE); }
 void SceneManager::replaceToDecisiveBattle() { replace(createStandInScene("DecisiveBattleScene"), Move::FADE); }

@@ -1,4 +1,6 @@
 // The process-wide owners and scene switching.
+#include <typeinfo>
+
 #include "clock_support.h"
 
 #include "AdsUtils.h"
@@ -8,6 +10,7 @@
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
 #include "SoundUtils.h"
+#include "engine/Layer.h"
 
 namespace shell_tests {
 namespace {
@@ -78,7 +81,11 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         }
         ASSERT_GE(destination->getChildrenCount(), 2u);
         EXPECT_EQ(destination->getChildren().at(1)->getName(), c.screen);
-        EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        // A stand-in (a plain layer) shows its name and nothing else; built screens their own.
+        engine::Node* layer = destination->getChildren().at(1);
+        if (typeid(*layer) == typeid(engine::Layer)) {
+            EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        }
         harness.advance(1.1);
         EXPECT_EQ(mainLayerName(), c.screen);
         EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(director->getRunningScene()), nullptr);
