@@ -64,11 +64,16 @@ protected:
     explicit GirlSprite(const std::string& code);
 
 private:
-    void move(GirlPosition place, float x);
+    // A move handler: `shift` is the target's offset from the middle, in parent widths.
+    void move(GirlPosition place, float shift);
+    // The one answer to an outstanding move request (nothing when none is outstanding).
+    void answerMove();
+    void tapRiceBalloon(engine::Ref* sender);
     void finishFlash(engine::Node* flash, const std::string& path);
 
     Girl girl;
     GirlPosition position = MIDDLE;
-    engine::ClippingNode* clipping_node = nullptr;  // owned by her parent
+    engine::ClippingNode* clipping_node = nullptr;  // on her parent; retained while remembered
+    bool is_move_pending = false;                   // a walk or waiting animation is unanswered
     ZOrderManager z_order_manager;
 };

@@ -67,6 +67,8 @@ private:
     int64_t getParamValue(const StatusType& kind);
     // The layer that holds the grill (the net's parent's parent), or null.
     engine::Node* getGrillLayer() const;
+    // A floating gain text on the grill's layer, rising (falling when negative) as it fades.
+    static void addGainText(engine::Node* layer, const engine::Vec2& position, const std::string& text, bool minus);
 
     DeployedMeat deployed_meat;
     Meat meat_definition;
