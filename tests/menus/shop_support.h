@@ -1,0 +1,108 @@
+#pragma once
+// Shared by the shop tests: the harness, small content and save databases where the game
+// opens them, the game's player re-read from them, the shop model reset, and a recorder of
+// custom events.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "DatabaseUtils.h"
+#include "EntityManager.h"
+#include "FixtureDatabase.h"
+#include "GameDirector.h"
+#include "Harness.h"
+#include "PlayerState.h"
+#include "UnlockModel.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+
+namespace shop_tests {
+
+// The custom events of the given names, in the order they were sent.
+class EventRecorder {
+public:
+    explicit EventRecorder(std::initializer_list<std::string> names) : _names(names) {
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        for (const std::string& name : _names) {
+            events->addCustomEventListener(name, [this, name](engine::EventCustom*) { _seen.push_back(name); });
+        }
+    }
+    ~EventRecorder() {
+        for (const std::string& name : _names) {
+            engine::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners(name);
+        }
+    }
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+    const std::vector<std::string>& seen() const { return _seen; }
+
+private:
+    std::vector<std::string> _names;
+    std::vector<std::string> _seen;
+};
+
+// Content: two categories ("torvanel" at 0 with three ranks, "proc" at 1 with "004"), three
+// meat-count steps from 7, three journeys; the shop tutorial's text.
+inline const char* SHOP_CONTENT = R"SQL(
+INSERT INTO meat_category (category, name, sequence) VALUES ('torvanel', 'がっつり肉', 0), ('proc', '加工肉', 1);
+INSERT INTO meats (code, name, description, category, rank, vitality, intelligence, beauty, price, power) VALUES
+  ('001', 'カルビ', 'a/b', 'torvanel', 1, 3, 0, 0, 0, 2),
+  ('002', '上カルビ', 'c', 'torvanel', 2, 5, 0, 0, 500, 3),
+  ('003', '特上カルビ', 'd', 'torvanel', 3, 8, 0, 0, 1000, 5),
+  ('004', 'ウインナー', 'e', 'proc', 1, 0, 3, 0, 200, 2),
+  ('005', 'ベーコン', 'f', 'proc', 2, 0, 5, 0, 500, 3),
+  ('006', 'ハム', 'g', 'proc', 3, 0, 8, 0, 1000, 5);
+INSERT INTO meat_number (rank, number, price, sequence) VALUES (1, 7, 300, 0), (2, 8, 600, 1), (3, 9, 1000, 2);
+INSERT INTO challenges (level, name, price) VALUES (1, 'j1', 0), (2, 'j2', 500), (3, 'j3', 1000);
+INSERT INTO texts (code, collective, sequence, sentence) VALUES
+  ('tutorial_unlock_dialog', 'tutorial', 4, 'お肉を解放したよ！');
+)SQL";
+
+// Progress: meat "001" and journey 1 bought, six meats on the grill, 1000 points, the shop
+// tutorial not done.
+inline const char* SHOP_SAVE = R"SQL(
+INSERT INTO meats (code, enable) VALUES ('001', 1), ('002', 0), ('003', 0), ('004', 0), ('005', 0), ('006', 0);
+INSERT INTO challenges (level, enable) VALUES (1, 1), (2, 0), (3, 0);
+INSERT INTO player_state (uuid, id, virtual_money, meat_max_number, tutorial_unlock_done)
+  VALUES ('u', 1, 1000, 6, 0);
+)SQL";
+
+class ShopTest : public ::testing::Test {
+protected:
+    // Databases from the base rows plus the case's SQL, the player re-read, the shop model
+    // as new (lists read from these databases).
+    void prepare(const std::string& saveSql = "", const std::string& contentSql = "") {
+        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedStaticDataPath(), "static",
+                                                 std::string(SHOP_CONTENT) + contentSql);
+        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedSaveDataPath(), "save",
+                                                 std::string(SHOP_SAVE) + saveSql);
+        resetGame();
+    }
+    static void resetGame() {
+        *player() = PlayerState();
+        player()->init();
+        *model() = UnlockModel();
+    }
+
+    static UnlockModel* model() { return GameDirector::getInstance().get_unlock_model(); }
+    static PlayerState* player() { return EntityManager::getInstance().get_player_state(); }
+
+    // A number from the save database.
+    static int64_t saved(const std::string& sql) {
+        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
+        SQLite::Statement statement(db, sql);
+        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
+    }
+    static void runSave(const std::string& sql) {
+        testing_support::FixtureDatabase::exec(Qel::DatabaseUtils::getMovedSaveDataPath(), sql);
+    }
+
+    testing_support::Harness h;
+};
+
+}  // namespace shop_tests
