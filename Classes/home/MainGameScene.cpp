@@ -10,6 +10,7 @@
 #include "ArrowSprite.h"
 #include "AutostretchLabel.h"
 #include "CameraButton.h"
+#include "CollectionModel.h"
 #include "EntityManager.h"
 #include "EvolutionResultDialog.h"
 #include "GameDirector.h"
@@ -35,6 +36,7 @@
 #include "StringUtils.h"
 #include "TelevisionSprite.h"
 #include "TimeManager.h"
+#include "UnlockModel.h"
 #include "UiUtils.h"
 #include "UserWaitingLayer.h"
 #include "VideoAdsDialog.h"
@@ -140,6 +142,9 @@ bool MainGameScene::init() {
         addChild(waiting);  // keeps its own depth, above everything on the layer
         waiting->start();
     }
+    // The shop and the collection start their music again on their next visit.
+    GameDirector::getInstance().get_unlock_model()->exitUnlocks();
+    GameDirector::getInstance().get_collection_model()->exitCollections();
     sound().stopBackgroundMusic();
     preloadSounds();
     model()->initStart();

@@ -3,11 +3,13 @@
 #include "scene_support.h"
 
 #include "ArrowSprite.h"
+#include "CollectionModel.h"
 #include "GirlSprite.h"
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
 #include "TelevisionSprite.h"
+#include "UnlockModel.h"
 #include "UserWaitingLayer.h"
 #include "engine/Button.h"
 #include "engine/Label.h"
@@ -55,7 +57,12 @@ TEST_F(SceneTest, EveryWidgetHasItsTagAndDepth) {
 }
 
 TEST_F(SceneTest, ABuiltScreenStartsPlayAndItsWaitingOverlayGoesAfterASecond) {
+    GameDirector::getInstance().get_unlock_model()->admissionUnlocks();
+    GameDirector::getInstance().get_collection_model()->admissionCollections();
     show("UPDATE player_state SET next_gush_time = 100000;");
+    // The shop's and the collection's music start again on their next visit.
+    EXPECT_TRUE(GameDirector::getInstance().get_unlock_model()->canCallPlayBackgroundMusic());
+    EXPECT_TRUE(GameDirector::getInstance().get_collection_model()->canCallPlayBackgroundMusic());
     EXPECT_NE(node(MainGameScene::BUILD_WAITING_TAG), nullptr);
     EXPECT_EQ(played("playBackgroundMusic"), std::vector<std::string>{MainGameScene::BGM_HOME_NORMAL});
     EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
