@@ -95,6 +95,27 @@ TEST_F(SceneTest, EvolutionRunsFromTheTakenMeatToTheResultAndBackToPlay) {
     play(2.0, Harness::FRAME);
     ASSERT_EQ(meats().size(), 1u);  // the taken one has faded away, a new one lies there
     EXPECT_FALSE(meats()[0]->isTaken());
+    // The new girl hears the model: she has eaten the meat taken before she came.
+    EXPECT_FALSE(model()->isTargetExist());
+}
+
+// A girl whose pictures are missing: the evolution still ends in its result and play goes on.
+TEST_F(SceneTest, AnEvolutionIntoAGirlWithoutPicturesStillEnds) {
+    show(RANK_CHANGES + "INSERT INTO girls (code) VALUES ('031');",
+         "INSERT INTO girls (code, name, description, rank, vitality, intelligence, beauty, evolution_destination) "
+         "VALUES ('031', 'g31', '', 1, 15, 0, 0, '');");
+    play(1.1, Harness::FRAME);
+    ASSERT_EQ(meats().size(), 1u);
+    ASSERT_TRUE(harness.tap(meats()[0]));
+    ASSERT_EQ(model()->getCurrentGirl().get_code(), "031");
+    harness.advance(5.0);
+    EXPECT_EQ(girl(scene()), nullptr);
+    auto* result = dynamic_cast<EvolutionResultDialog*>(node(MainGameScene::EVOLUTION_RESULT_DIALOG_TAG));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(node(MainGameScene::EVOLUTION_WAITING_TAG), nullptr);
+    ASSERT_TRUE(harness.tap(buttonShowing(result, "button_select001.png")));
+    EXPECT_FALSE(scene()->isPaused());
+    EXPECT_FALSE(model()->isDisableMeatTouch());
 }
 
 struct FeverCase {

@@ -5,9 +5,12 @@
 #include "ArrowSprite.h"
 #include "CollectionModel.h"
 #include "GirlSprite.h"
+#include "MeatJurneyDialog.h"
 #include "NativeButtonUtils.h"
+#include "ReviewDialog.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
+#include "SoundUtils.h"
 #include "TelevisionSprite.h"
 #include "UnlockModel.h"
 #include "UserWaitingLayer.h"
@@ -121,6 +124,98 @@ TEST_F(SceneTest, OneArrowWhateverTheHighlightsBeforeIt) {
     EXPECT_EQ(power->getLocalZOrder(), 100000);
     EXPECT_EQ(node(MainGameScene::REPLACE_GRILL_BUTTON_TAG)->getLocalZOrder(), 100000);
     EXPECT_TRUE(dynamic_cast<engine::ui::Button*>(node(MainGameScene::REPLACE_GRILL_BUTTON_TAG))->isEnabled());
+}
+
+// Each button on a finished tap: the screens it leaves for (disabled at once, so a second tap
+// during the slide does nothing) and the dialogs it opens; screens not yet in the game open
+// their labelled stand-ins.
+struct ButtonCase {
+    const char* name;
+    const char* frame;
+    const char* screen;  // the scene it leaves for, or ""
+    const char* dialog;  // the name of the stand-in dialog it opens, or ""
+};
+
+class ButtonTest : public SceneTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonTest, OpensItsScreenOrDialog) {
+    const ButtonCase& c = GetParam();
+    show();
+    harness.advance(1.1);
+    engine::ui::Button* button = buttonShowing(scene(), c.frame);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(harness.tap(button));
+    if (*c.screen) {
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(playedCount("playEffect", Qel::SoundUtils::EFFECT_OPEN), 1);
+        harness.advance(1.0);
+        EXPECT_EQ(destinationName(), c.screen);
+    } else {
+        EXPECT_TRUE(button->isEnabled());
+        engine::Node* dialog = harness.findByName(c.dialog, scene());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getLocalZOrder(), 110000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
+                         ::testing::Values(ButtonCase{"Unlock", "button_nikuman1.png", "UnlockMainScene", ""},
+                                           ButtonCase{"Collection", "button_zukan1.png", "CollectionMainScene", ""},
+                                           ButtonCase{"Option", "button_option.png", "OptionScene", ""},
+                                           ButtonCase{"Point", "button_point1.png", "", "PurchaseDialog"},
+                                           ButtonCase{"Man", "button_targetmens.png", "", "CollectionMenDialog"},
+                                           ButtonCase{"TalkHistory", "button_rireki1.png", "", "TalkHistoryDialog"}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SceneTest, TheJourneyAndSurveyButtonsOpenTheirDialogs) {
+    show();
+    harness.advance(1.1);
+    ASSERT_TRUE(harness.tap(node(MainGameScene::JOURNEY_BUTTON_TAG)));
+    EXPECT_EQ(nodesOf<MeatJurneyDialog>().size(), 1u);
+    EXPECT_EQ(playedCount("playEffect", Qel::SoundUtils::EFFECT_OPEN), 1);
+    nodesOf<MeatJurneyDialog>()[0]->removeFromParent();
+
+    // The review was answered: the survey button does nothing until it may be asked again.
+    ASSERT_TRUE(harness.tap(node(MainGameScene::SURVEY_BUTTON_TAG)));
+    EXPECT_TRUE(nodesOf<ReviewDialog>().empty());
+    player()->set_reviewed(0);
+    ASSERT_TRUE(harness.tap(node(MainGameScene::SURVEY_BUTTON_TAG)));
+    EXPECT_EQ(nodesOf<ReviewDialog>().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<engine::ui::Button*>(node(MainGameScene::SURVEY_BUTTON_TAG))->isEnabled());
+}
+
+// The exclamation mark shows on the first screen built after the men's information changed
+// and goes with a tap on the man button.
+TEST_F(SceneTest, TheExclamationMarkShowsOnceAndGoesWithATap) {
+    prepare(SCENE_ROWS);
+    player()->set_has_updated_men_information(true);  // a run-time flag, raised by the story
+    present();
+    engine::Node* mens = node(MainGameScene::MENS_BUTTON_TAG);
+    ASSERT_NE(mens->getChildByTag(MainGameScene::EXCLAMATION_TAG), nullptr);
+    EXPECT_FALSE(player()->get_has_updated_men_information());
+    harness.advance(1.1);
+    ASSERT_TRUE(harness.tap(mens));
+    EXPECT_EQ(mens->getChildByTag(MainGameScene::EXCLAMATION_TAG), nullptr);
+}
+
+// A picture missing from the loaded sheets leaves its node out; the screen still works.
+TEST_F(SceneTest, MissingPicturesLeaveTheirNodesOut) {
+    for (const char* sheet : {"parts_01.plist", "parts_02.plist"}) Qel::ImageUtils::loadSpriteFrames(sheet);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->removeSpriteFrameByName(TelevisionSprite::FRAME_OFF);
+    frames->removeSpriteFrameByName("p_arrow_tutorial1.png");
+    frames->removeSpriteFrameByName("niku_001.png");
+    prepare(std::string(SCENE_ROWS) + "UPDATE player_state SET next_gush_time = 100000;");
+    engine::Director::getInstance()->runWithScene(MainGameScene::createScene());
+    harness.frame();
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_EQ(node(MainGameScene::TELEVISION_TAG), nullptr);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("notice_tutorial_tv");
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("notice_tutorial_highlight_power");
+    EXPECT_EQ(node(MainGameScene::TUTORIAL_ARROW_TAG), nullptr);
+    play(1.1, Harness::FRAME);
+    EXPECT_TRUE(meats().empty());  // the meat is on the grill, without a sprite
+    EXPECT_EQ(grillRows(), 1);
 }
 
 // Leaving stops the model and removes every listener of the screen's event names, also one

@@ -31,6 +31,10 @@ protected:
     // sheets and runs the home screen until its entry has finished.
     void show(const std::string& saveSql = "", const std::string& contentSql = "") {
         prepare(std::string(SCENE_ROWS) + saveSql, contentSql);
+        present();
+    }
+    // The sheets loaded and the home screen run, on databases already prepared.
+    void present() {
         for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist", "boys_01.plist",
                                   "talk.plist", "success.plist"}) {
             Qel::ImageUtils::loadSpriteFrames(sheet);
