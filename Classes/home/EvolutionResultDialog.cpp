@@ -4,6 +4,7 @@
 
 #include "AutostretchLabel.h"
 #include "GameDirector.h"
+#include "HomeSpriteFrames.h"
 #include "MainGameModel.h"
 #include "SnsButtonBar.h"
 #include "SocialUtils.h"
@@ -47,13 +48,7 @@ void EvolutionResultDialog::addUI() {
     SimpleDialogLayer::addUI();
     const engine::Size size = panel->getContentSize();
 
-    float girlHeight = 0;
-    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(girl.getFileName(Girl::STAND))) {
-        picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
-        picture->setPosition(size.width / 2, size.height);
-        panel->addChild(picture);
-        girlHeight = picture->getContentSize().height;
-    }
+    const float girlHeight = HomeSpriteFrames::standOnTop(panel, girl.getFileName(Girl::STAND));
 
     AutostretchLabel* label = Qel::UiUtils::createStandardLabel(getMessage(), TEXT_SIZE);
     label->enableAutostretchToWidth(size.width * 0.9f);

@@ -4,6 +4,7 @@
 
 #include "AutostretchLabel.h"
 #include "GameDirector.h"
+#include "HomeSpriteFrames.h"
 #include "MainGameModel.h"
 #include "UiUtils.h"
 #include "engine/Director.h"
@@ -33,13 +34,7 @@ void GirlCutInDialog::addUI() {
 
     const Girl girl = GameDirector::getInstance().get_main_game_model()->getCurrentGirl();
     girl.loadSpriteFrame();
-    float girlHeight = 0;
-    if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(girl.getFileName(Girl::STAND))) {
-        picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
-        picture->setPosition(size.width / 2, size.height);
-        panel->addChild(picture);
-        girlHeight = picture->getContentSize().height;
-    }
+    const float girlHeight = HomeSpriteFrames::standOnTop(panel, girl.getFileName(Girl::STAND));
 
     AutostretchLabel* label = Qel::UiUtils::createStandardLabel(MESSAGE, TEXT_SIZE);
     label->enableAutostretchToWidth(size.width * 0.9f);

@@ -3,6 +3,7 @@
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -27,4 +28,14 @@ engine::ActionInterval* HomeSpriteFrames::animate(const std::vector<std::string>
     engine::Animation* frames = animation(names, delay);
     if (frames->getFrames().empty()) return engine::DelayTime::create(delay * static_cast<float>(names.size()));
     return engine::Animate::create(frames);
+}
+
+float HomeSpriteFrames::standOnTop(engine::Node* panel, const std::string& frameName) {
+    engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(frameName);
+    if (!picture) return 0;
+    const engine::Size& size = panel->getContentSize();
+    picture->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
+    picture->setPosition(size.width / 2, size.height);
+    panel->addChild(picture);
+    return picture->getContentSize().height;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageUtils.h"
+#include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -95,6 +96,15 @@ protected:
             if (auto* t = dynamic_cast<T*>(child)) return t;
         }
         return nullptr;
+    }
+    // The first button under root whose normal picture is that frame.
+    static engine::ui::Button* buttonShowing(engine::Node* root, const std::string& frameName) {
+        engine::ui::Button* found = nullptr;
+        root->forEachInDrawingOrder([&](engine::Node* n) {
+            auto* button = dynamic_cast<engine::ui::Button*>(n);
+            if (!found && button && shows(button->getRendererNormal(), frameName)) found = button;
+        });
+        return found;
     }
     // The files of the recorded sound calls of one kind, in order.
     std::vector<std::string> soundFiles(const std::string& op) {
