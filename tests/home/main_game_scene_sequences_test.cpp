@@ -326,13 +326,15 @@ TEST_F(SceneTest, TheTelevisionsGoldenRiceMakesEveryMeatPayTenPoints) {
     EXPECT_EQ(rice->getRiceType(), RiceSprite::AMAZING);
     EXPECT_EQ(rice->getLocalZOrder(), 100000);
 
-    harness.advance(1.0);  // it drifts in from beyond the right edge
+    harness.advance(2.0);  // it drifts in from beyond the right edge, clear of the camera button
     ASSERT_TRUE(harness.tap(rice));
     ASSERT_TRUE(model()->doingAmazingFever());
     EXPECT_NE(node(MainGameScene::AMAZING_FEVER_BG_TAG), nullptr);
     play(2.05, Harness::FRAME);
     ASSERT_GE(meats().size(), 2u);
     ASSERT_TRUE(harness.tap(meats()[0]));
+    printf("DBG taken %d touchoff %d fever %d n %zu\n", meats()[0]->isTaken(), model()->isDisableMeatTouch(), model()->doingAmazingFever(), meats().size());
+    for (auto* c : scene()->getChildren()) printf("DBG child %d z %d %s\n", c->getTag(), c->getLocalZOrder(), typeid(*c).name());
     ASSERT_TRUE(harness.tap(meats()[1]));
     EXPECT_EQ(savedPlayer("virtual_money"), 25);
     harness.advance(1.0);  // the points icons have arrived
