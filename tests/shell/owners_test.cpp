@@ -1,6 +1,4 @@
 // The process-wide owners and scene switching.
-#include <typeinfo>
-
 #include "clock_support.h"
 
 #include "AdsUtils.h"
@@ -10,7 +8,6 @@
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
 #include "SoundUtils.h"
-#include "engine/Layer.h"
 
 namespace shell_tests {
 namespace {
@@ -42,13 +39,13 @@ TEST_F(OwnersTest, InitLoadsTheGirlThePlayerRowNames) {
 
 TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
     enum Move { SLIDE, FADE, NONE };
-    struct Case { void (*replace)(); const char* screen; Move move; };
+    struct Case { void (*replace)(); const char* screen; Move move; bool built = false; };
     const Case cases[] = {
-        {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE},
-        {&SceneManager::replaceToMainGame, "MainGameScene", SLIDE},
-        {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE},
-        {&SceneManager::replaceToDating, "DatingScene", SLIDE},
-        {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE},
+        {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE, true},
+        {&SceneManager::replaceToMainGame, "MainGameScene", SLIDE, true},
+        {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE, true},
+        {&SceneManager::replaceToDating, "DatingScene", SLIDE, true},
+        {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE, true},
         {&SceneManager::replaceToUnlockMain, "UnlockMainScene", SLIDE},
         {&SceneManager::replaceToUnlockMeats, "UnlockMeatsScene", NONE},
         {&SceneManager::replaceToUnlockMeatsNum, "UnlockMeatsNumScene", NONE},
@@ -58,7 +55,7 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         {&SceneManager::replaceToCollectionMens, "CollectionMensScene", NONE},
         {&SceneManager::replaceToCollectionStorys, "CollectionStorysScene", NONE},
         {&SceneManager::replaceToOption, "OptionScene", SLIDE},
-        {&SceneManager::replaceToEnding, "EndingScene", NONE},
+        {&SceneManager::replaceToEnding, "EndingScene", NONE, true},
     };
     auto* director = engine::Director::getInstance();
     director->runWithScene(engine::Scene::create());
@@ -81,9 +78,8 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         }
         ASSERT_GE(destination->getChildrenCount(), 2u);
         EXPECT_EQ(destination->getChildren().at(1)->getName(), c.screen);
-        // A stand-in (a plain layer) shows its name and nothing else; built screens their own.
-        engine::Node* layer = destination->getChildren().at(1);
-        if (typeid(*layer) == typeid(engine::Layer)) {
+        // A screen still to come is a stand-in showing its own name.
+        if (!c.built) {
             EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
         }
         harness.advance(1.1);
