@@ -333,8 +333,6 @@ TEST_F(SceneTest, TheTelevisionsGoldenRiceMakesEveryMeatPayTenPoints) {
     play(2.05, Harness::FRAME);
     ASSERT_GE(meats().size(), 2u);
     ASSERT_TRUE(harness.tap(meats()[0]));
-    printf("DBG taken %d touchoff %d fever %d n %zu\n", meats()[0]->isTaken(), model()->isDisableMeatTouch(), model()->doingAmazingFever(), meats().size());
-    for (auto* c : scene()->getChildren()) printf("DBG child %d z %d %s\n", c->getTag(), c->getLocalZOrder(), typeid(*c).name());
     ASSERT_TRUE(harness.tap(meats()[1]));
     EXPECT_EQ(savedPlayer("virtual_money"), 25);
     harness.advance(1.0);  // the points icons have arrived
