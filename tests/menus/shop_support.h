@@ -17,7 +17,9 @@
 #include "GameDirector.h"
 #include "Harness.h"
 #include "PlayerState.h"
+#include "ImageUtils.h"
 #include "UnlockModel.h"
+#include "../shell/widgets_fixture.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 
@@ -103,6 +105,32 @@ protected:
     }
 
     testing_support::Harness h;
+};
+
+// The point products' store ids and price texts, as the start-up leaves them.
+inline const char* PRODUCT_TEXTS = R"SQL(
+INSERT INTO texts (code, collective, sequence, sentence) VALUES
+  ('product_1500pt', 'product', 1, 'grill_point_1500'), ('product_5000pt', 'product', 2, 'grill_point_5000'),
+  ('product_10000pt', 'product', 3, 'grill_point_10000'), ('product_20000pt', 'product', 4, 'grill_point_20000');
+)SQL";
+
+// A running scene with one layer to put widgets on, the boot's sprite sheets loaded.
+class ShopScreenTest : public ShopTest {
+protected:
+    void loadSheets() {
+        for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist"}) {
+            Qel::ImageUtils::loadSpriteFrames(sheet);
+        }
+    }
+    void runLayer() {
+        loadSheets();
+        auto* scene = engine::Scene::create();
+        layer = engine::Layer::create();
+        scene->addChild(layer);
+        engine::Director::getInstance()->runWithScene(scene);
+        h.frame();
+    }
+    engine::Layer* layer = nullptr;
 };
 
 }  // namespace shop_tests
