@@ -1,5 +1,14 @@
 #include "DatabaseUtils.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
 #include "FileUtils.h"
 #include "PlayerStateSaveDao.h"
 #include "engine/FileUtils.h"
@@ -35,6 +44,99 @@ bool DatabaseUtils::initDatabases() {
         return false;
     }
     return FileUtils::moveFile(getResourcesStaticDataPath(), getMovedStaticDataPath());
+}
+
+const char* const DatabaseUtils::SAVE_DATA_TABLES[7] = {"player_state", "girls",      "meats",         "mens",
+                                                        "stages",       "challenges", "deployed_meats"};
+
+namespace {
+
+// The files SQLite may keep beside a database.
+const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
+
+DatabaseUtils::SaveDataState checkDatabase(const std::string& path, std::string& found) {
+    using State = DatabaseUtils::SaveDataState;
+    try {
+        // Read-write, as the game opens it, so that a journal left by a crash is rolled back
+        // rather than taken for damage.
+        SQLite::Database db(path, SQLite::OPEN_READWRITE, 0, std::string());
+        SQLite::Statement check(db, "PRAGMA quick_check");
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok") {
+            found = "quick_check: " + (check.hasRow() ? check.getColumn(0).getString() : std::string("no answer"));
+            return State::DAMAGED;
+        }
+        SQLite::Statement table(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        for (const char* name : DatabaseUtils::SAVE_DATA_TABLES) {
+            table.reset();
+            table.bind(1, name);
+            table.executeStep();
+            if (table.getColumn(0).getInt() == 0) found += (found.empty() ? "missing tables: " : ", ") + std::string(name);
+        }
+        return found.empty() ? State::SOUND : State::DAMAGED;
+    } catch (const SQLite::Exception& e) {
+        found = e.what();
+        const int code = e.getErrorCode() & 0xff;
+        // Only a file that is not a database or has damaged pages is damaged; a locked or
+        // unreadable file may be sound, and is never set aside on a guess.
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? State::DAMAGED : State::UNCHECKED;
+    }
+}
+
+}  // namespace
+
+DatabaseUtils::SaveDataState DatabaseUtils::checkMovedSaveData(std::string* reason) {
+    const std::string path = getMovedSaveDataPath();
+    std::error_code error;
+    bool companions = false;
+    for (const char* companion : COMPANIONS) companions = companions || std::filesystem::exists(path + companion, error);
+    std::string found;
+    SaveDataState state;
+    if (!companions) {
+        // Reading changes nothing in a file without a journal.
+        state = checkDatabase(path, found);
+    } else {
+        // A journal is played back (or dropped) by the first read: the check reads copies, so
+        // that a damaged file is kept exactly as it was found.
+        const std::string copy = path + ".check";
+        bool copied = std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
+        for (const char* companion : COMPANIONS) {
+            std::filesystem::remove(copy + companion, error);
+            if (copied && std::filesystem::exists(path + companion, error)) {
+                copied = std::filesystem::copy_file(path + companion, copy + companion, error);
+            }
+        }
+        if (copied) {
+            state = checkDatabase(copy, found);
+        } else {
+            state = SaveDataState::UNCHECKED;
+            found = "no room to check a copy: " + error.message();
+        }
+        std::filesystem::remove(copy, error);
+        for (const char* companion : COMPANIONS) std::filesystem::remove(copy + companion, error);
+    }
+    if (reason) *reason = found.empty() ? "ok" : found;
+    return state;
+}
+
+std::string DatabaseUtils::setAsideMovedSaveData() {
+    auto* files = engine::FileUtils::getInstance();
+    const std::string path = getMovedSaveDataPath();
+    for (int n = 1; n < 1000; ++n) {
+        const std::string target = path + ".damaged-" + std::to_string(n);
+        bool taken = files->isFileExist(target);
+        for (const char* companion : COMPANIONS) taken = taken || files->isFileExist(target + companion);
+        if (taken) continue;
+        // A journal left beside the new file would be played back into it: it goes first,
+        // with the file it belongs to.
+        for (const char* companion : COMPANIONS) {
+            if (files->isFileExist(path + companion) &&
+                std::rename((path + companion).c_str(), (target + companion).c_str()) != 0) {
+                return "";
+            }
+        }
+        return std::rename(path.c_str(), target.c_str()) == 0 ? target : "";
+    }
+    return "";
 }
 
 bool DatabaseUtils::isExistPlayerStateSaveData() {

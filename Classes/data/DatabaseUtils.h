@@ -25,6 +25,25 @@ public:
     // database is opened.
     static bool initDatabases();
 
+    // What a look at the save database in the writable directory found.
+    enum class SaveDataState {
+        SOUND,       // it opens, its quick check is "ok" and every table is there
+        DAMAGED,     // not a database, damaged pages, or tables missing
+        UNCHECKED,   // it could not be read for another reason (locked, I/O): left alone
+    };
+    // The tables a save database must hold.
+    static const char* const SAVE_DATA_TABLES[7];
+
+    // Checks the save database in the writable directory; `reason` (when given) receives what
+    // was found.
+    static SaveDataState checkMovedSaveData(std::string* reason = nullptr);
+
+    // Moves the save database, and any journal beside it, to the first free name
+    // "save_data.sqlite.damaged-N" (N from 1) in the same directory, so that nothing is lost
+    // and a fresh copy can take its place. Returns the new path, or "" when it could not be
+    // moved.
+    static std::string setAsideMovedSaveData();
+
     // Whether the save database holds a player row.
     static bool isExistPlayerStateSaveData();
 

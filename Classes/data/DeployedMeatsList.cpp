@@ -10,9 +10,23 @@
 #include "PlayerState.h"
 #include "engine/Log.h"
 
+int DeployedMeatsList::save_together_depth = 0;
+std::vector<DeployedMeatsList*> DeployedMeatsList::unsaved_lists;
+
+DeployedMeatsList::SaveTogether::SaveTogether() { ++save_together_depth; }
+
+DeployedMeatsList::SaveTogether::~SaveTogether() {
+    if (--save_together_depth > 0) return;
+    std::vector<DeployedMeatsList*> lists;
+    lists.swap(unsaved_lists);
+    for (DeployedMeatsList* list : lists) list->save();
+}
+
 DeployedMeatsList::DeployedMeatsList() = default;
 
-DeployedMeatsList::~DeployedMeatsList() = default;
+DeployedMeatsList::~DeployedMeatsList() {
+    unsaved_lists.erase(std::remove(unsaved_lists.begin(), unsaved_lists.end(), this), unsaved_lists.end());
+}
 
 void DeployedMeatsList::init() { load(); }
 
@@ -25,7 +39,11 @@ void DeployedMeatsList::load() {
 void DeployedMeatsList::add(DeployedMeat& meat) {
     meat.set_sequence(getEmptySequence());
     deployed_meats.push_back(meat);
-    save();
+    if (save_together_depth == 0) {
+        save();
+    } else if (std::find(unsaved_lists.begin(), unsaved_lists.end(), this) == unsaved_lists.end()) {
+        unsaved_lists.push_back(this);
+    }
 }
 
 void DeployedMeatsList::remove(const DeployedMeat& meat) {
@@ -47,6 +65,8 @@ void DeployedMeatsList::removeAll() {
 }
 
 void DeployedMeatsList::save() {
+    // A save now holds every change made so far.
+    unsaved_lists.erase(std::remove(unsaved_lists.begin(), unsaved_lists.end(), this), unsaved_lists.end());
     DeployedMeatsDao dao;
     dao.deleteAndInsert(deployed_meats);
 }
@@ -73,5 +93,6 @@ void DeployedMeatsList::reflectTimeCourse(const int64_t& last) {
     const long long count = std::min<int64_t>(free, elapsed / MainGameModel::GUSH_INTERVAL_AT_SLEEP_SEC);
     engine::log("add %lld meats.", count);
     MainGameModel* model = GameDirector::getInstance().get_main_game_model();
+    const SaveTogether together;
     for (long long i = 0; i < count; ++i) model->getAddedMeat();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "DeployedMeat.h"
 
@@ -13,6 +14,19 @@ public:
 
     DeployedMeatsList();
     virtual ~DeployedMeatsList();
+    DeployedMeatsList(const DeployedMeatsList&) = delete;
+    DeployedMeatsList& operator=(const DeployedMeatsList&) = delete;
+
+    // While one lives, `add` on any list keeps its change in memory; when the last one ends,
+    // every list so changed is saved once, in one transaction. So a fill of several meats
+    // leaves the old grill or the whole new one, never a part.
+    class SaveTogether {
+    public:
+        SaveTogether();
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+    };
 
     // Reloads the grill from the save table.
     void init();
@@ -34,9 +48,12 @@ public:
     int32_t getEmptySequence() const;
 
     // Makes up for the time since `last` (server seconds): one meat per whole minute, up to
-    // the free places of this list, each added through the home model.
+    // the free places of this list, each added through the home model, all saved at once.
     void reflectTimeCourse(const int64_t& last);
 
 private:
     std::deque<DeployedMeat> deployed_meats;
+
+    static int save_together_depth;
+    static std::vector<DeployedMeatsList*> unsaved_lists;  // changed while saves were held
 };

@@ -24,6 +24,7 @@ void GirlsList::loadStaticData() {
     dao.selectBySaveData(all_girls);
 }
 
+// Built before the question's own connection opens: the girl reads both files herself.
 EvolutionState GirlsList::makeEvolutionState(const GIRL_RANK& rank) {
     const PlayerState& player = *EntityManager::getInstance().get_player_state();
     const Girl current(player.get_girl_code());
@@ -32,21 +33,25 @@ EvolutionState GirlsList::makeEvolutionState(const GIRL_RANK& rank) {
 }
 
 std::vector<Girl> GirlsList::getSpecialEvolvableGirls() {
+    const EvolutionState state = makeEvolutionState(GIRL_RANK::SPECIAL);
     GirlsDao dao;
-    return dao.selectByParameter(makeEvolutionState(GIRL_RANK::SPECIAL));
+    return dao.selectByParameter(state);
 }
 
 std::vector<Girl> GirlsList::getNormalEvolvableGirls() {
+    const EvolutionState state = makeEvolutionState(GIRL_RANK::NORMAL);
     GirlsDao dao;
-    return dao.selectByParameter(makeEvolutionState(GIRL_RANK::NORMAL));
+    return dao.selectByParameter(state);
 }
 
 bool GirlsList::isEvolvableGirlsExist() {
+    const EvolutionState state = makeEvolutionState(GIRL_RANK::ANY);
     GirlsDao dao;
-    return dao.countByParameter(makeEvolutionState(GIRL_RANK::ANY)) > 0;
+    return dao.countByParameter(state) > 0;
 }
 
 bool GirlsList::isSpecialEvolvableGirlsExist() {
+    const EvolutionState state = makeEvolutionState(GIRL_RANK::SPECIAL);
     GirlsDao dao;
-    return dao.countByParameter(makeEvolutionState(GIRL_RANK::SPECIAL)) > 0;
+    return dao.countByParameter(state) > 0;
 }

@@ -73,7 +73,7 @@ void PlayerState::createPlayer() {
 void PlayerState::onCreatePlayerResponse(const Qel::Response& response) {
     _create_player_response = response;
     if (response.is_success) {
-        // The parser accepts only digits within 64 bits.
+        // The parser accepts only digits within 64 bits, blanks around them aside.
         set_id(std::stoll(response.body));
         save();
         dispatch(NOTICE_CREATE_PLAYER_SUCCESS);

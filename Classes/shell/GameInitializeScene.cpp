@@ -106,14 +106,22 @@ void GameInitializeScene::removeListeners() {
 }
 
 void GameInitializeScene::gameInitializeStart() {
-    const bool returning = Qel::DatabaseUtils::isExistMovedResourcesSaveData();
+    bool returning = Qel::DatabaseUtils::isExistMovedResourcesSaveData();
+    bool damaged = false;
+    if (returning && !setAsideDamagedSaveData(damaged)) {
+        showDatabaseError();
+        return;
+    }
+    if (damaged) returning = false;
     if (!Qel::DatabaseUtils::initDatabases()) {
         // No database may be opened now: the start-up stops here, and says so.
         engine::log("[GameInitializeScene::gameInitializeStart()] the databases could not be put in place");
-        if (auto* waiting = waitingLayer()) waiting->abort();
-        if (auto* dialog = SingleButtonDialog::create(DATABASE_ERROR_MESSAGE, 0)) {
-            addChild(dialog, z_order.getModalCurrent());
-        }
+        showDatabaseError();
+        return;
+    }
+    if (damaged) {
+        // One word to the player, then a first launch.
+        showRetryDialog(DAMAGED_SAVE_DATA_MESSAGE, [] { model()->firstInitGameData(); }, 2);
         return;
     }
     if (!returning) {
@@ -127,6 +135,34 @@ void GameInitializeScene::gameInitializeStart() {
         model()->firstInitGameDataAtRetry();  // a row without a server id: register its uuid
     } else {
         model()->firstInitGameData();  // no row at all: as at a first launch
+    }
+}
+
+bool GameInitializeScene::setAsideDamagedSaveData(bool& damaged) {
+    std::string reason;
+    const auto state = Qel::DatabaseUtils::checkMovedSaveData(&reason);
+    damaged = state == Qel::DatabaseUtils::SaveDataState::DAMAGED;
+    if (state == Qel::DatabaseUtils::SaveDataState::UNCHECKED) {
+        // Perhaps sound: left as it is; the game's own reads report what goes wrong.
+        engine::log("[GameInitializeScene::gameInitializeStart()] the save data could not be checked: %s",
+                    reason.c_str());
+    }
+    if (!damaged) return true;
+    const std::string kept = Qel::DatabaseUtils::setAsideMovedSaveData();
+    if (kept.empty()) {
+        engine::log("[GameInitializeScene::gameInitializeStart()] damaged save data (%s) could not be moved aside",
+                    reason.c_str());
+        return false;
+    }
+    engine::log("[GameInitializeScene::gameInitializeStart()] damaged save data (%s) kept as %s; a new game starts",
+                reason.c_str(), kept.c_str());
+    return true;
+}
+
+void GameInitializeScene::showDatabaseError() {
+    if (auto* waiting = waitingLayer()) waiting->abort();
+    if (auto* dialog = SingleButtonDialog::create(DATABASE_ERROR_MESSAGE, 0)) {
+        addChild(dialog, z_order.getModalCurrent());
     }
 }
 
@@ -145,11 +181,11 @@ void GameInitializeScene::initTimerFail() {
                     [] { EntityManager::getInstance().get_time_manager()->initTimer(); });
 }
 
-void GameInitializeScene::showRetryDialog(const std::string& message, void (*retry)()) {
+void GameInitializeScene::showRetryDialog(const std::string& message, void (*next)(), int buttonType) {
     endWaitingLayer();
-    SingleButtonDialog* dialog = SingleButtonDialog::create(message, 1, [this, retry] {
+    SingleButtonDialog* dialog = SingleButtonDialog::create(message, buttonType, [this, next] {
         addWaitingLayer(RETRY_MINIMUM_SECONDS);
-        retry();
+        next();
     });
     if (dialog) addChild(dialog, z_order.getModalCurrent());
 }

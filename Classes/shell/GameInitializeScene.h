@@ -24,6 +24,11 @@ public:
     inline static const std::string DATABASE_ERROR_MESSAGE =
         "データの準備に失敗しました\n端末の空き容量をご確認の上\nアプリを再起動してください";
 
+    // Shown when the save database was found damaged (it is kept under another name); its
+    // button starts a new game.
+    inline static const std::string DAMAGED_SAVE_DATA_MESSAGE =
+        "セーブデータが壊れていたため\n新しいゲームを始めます";
+
     static GameInitializeScene* create();
     static engine::Scene* createScene();
 
@@ -49,7 +54,12 @@ private:
     void addWaitingLayer(double minimumSeconds);
     UserWaitingLayer* waitingLayer();
     void endWaitingLayer();
-    void showRetryDialog(const std::string& message, void (*retry)());
+    // Ends the waiting layer and shows the message; the button (1 retry, 2 OK) shows the
+    // waiting layer again and runs `next`.
+    void showRetryDialog(const std::string& message, void (*next)(), int buttonType = 1);
+    // A damaged save database is set aside for a fresh one; false when it could not be.
+    bool setAsideDamagedSaveData(bool& damaged);
+    void showDatabaseError();
     void addListeners();
     void removeListeners();
 

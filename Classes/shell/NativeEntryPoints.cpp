@@ -10,6 +10,7 @@
 #include "NativeButtonUtils.h"
 #include "PurchaseUtils.h"
 #include "SocialUtils.h"
+#include "StringUtils.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -55,6 +56,10 @@ void purchaseSucceeded(const std::string& sku) {
 void writeRewardInfo(const std::string& appId, const std::string& reward, const std::string& value,
                      const std::string& limit) {
     engine::log("call makeRewardInfoFile");
+    // The log function ends the line itself.
+    engine::log("appId=%s reward=%s value=%s limit=%s", Qel::StringUtils::escapeControls(appId).c_str(),
+                Qel::StringUtils::escapeControls(reward).c_str(), Qel::StringUtils::escapeControls(value).c_str(),
+                Qel::StringUtils::escapeControls(limit).c_str());
     auto* files = engine::FileUtils::getInstance();
     const std::string path = files->getWritablePath() + REWARD_INFO_FILENAME;
     files->removeFile(path);
@@ -63,7 +68,6 @@ void writeRewardInfo(const std::string& appId, const std::string& reward, const 
     info["reward"] = engine::Value(reward);
     info["value"] = engine::Value(value);
     info["limit"] = engine::Value(limit);
-    // The reward values stay out of the log.
     if (files->writeToFile(info, path)) {
         engine::log("%s written", REWARD_INFO_FILENAME);
     } else {

@@ -26,6 +26,10 @@ public:
     // Every "@ph@" becomes value (a replacement format: "$" sequences in it are expanded).
     static std::string replacePlaceholder(const std::string& text, const std::string& value);
 
+    // The text with its control characters (and backslashes) written as escapes, so that
+    // text from outside keeps to one log line.
+    static std::string escapeControls(const std::string& text);
+
     // The text of the key with its line breaks; empty for a key the database lacks.
     static std::string loadText(const std::string& code);
     static std::string loadText(const std::string& code, const std::string& value);

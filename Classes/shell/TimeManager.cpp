@@ -49,7 +49,7 @@ void TimeManager::onServerTime(int kind, const Qel::Response& response) {
 bool TimeManager::readResponse(int kind, const Qel::Response& response) {
     (kind == CORRECT_TIMER ? correct_response : init_response) = response;
     if (!response.is_success) return false;
-    // A usable reply is digits only, within 64 bits.
+    // A usable reply is digits only, within 64 bits, blanks around them aside.
     now_time = static_cast<double>(std::strtoll(response.body.c_str(), nullptr, 10));
     now_time_sec = static_cast<int64_t>(std::floor(now_time));
     time_set = true;

@@ -20,8 +20,16 @@ const std::string WebUtils::EMPTY_RESPONSE_MESSAGE = "プレイヤー登録に�
 
 namespace {
 
-// Digits only, within the signed 64-bit range. A captive portal's page, a number with
-// blanks around it or a stray sign is not a reply of our server.
+// Many servers end a reply with a newline; blanks around it carry no meaning.
+std::string trimmed(const std::string& text) {
+    const char* const blanks = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Digits only, within the signed 64-bit range. A captive portal's page or a stray sign is
+// not a reply of our server.
 bool isPlainNumber(const std::string& body) {
     if (body.empty() || body.size() > 19) return false;
     for (char c : body) {
@@ -51,10 +59,11 @@ Response WebUtils::parseResponse(engine::HttpResponse* reply) {
         return response;
     }
     response.body = reply->getResponseDataString();
-    const auto error = _errors.find(response.body);
+    const std::string value = trimmed(response.body);
+    const auto error = _errors.find(value);
     if (error != _errors.end()) {
         response.message = error->second;
-    } else if (isPlainNumber(response.body)) {
+    } else if (isPlainNumber(value)) {
         response.is_success = 1;
     } else {
         response.message = EMPTY_RESPONSE_MESSAGE;

@@ -1,6 +1,7 @@
 #pragma once
-// Reading the game server's replies: a usable reply is a plain decimal number; the error
-// codes and every other body turn into a message for the player.
+// Reading the game server's replies: ASCII blanks around a reply are ignored; a usable reply
+// is then a plain decimal number; the error codes and every other body turn into a message
+// for the player. `body` keeps the reply as it came (the number reads past the blanks).
 #include <functional>
 #include <map>
 #include <string>

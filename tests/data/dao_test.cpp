@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SQLiteCpp/Database.h>
+
 #include "DatabaseUtils.h"
 #include "PlayerState.h"
 #include "SaveDataDaoBase.h"
@@ -205,6 +207,73 @@ TEST_F(DatabasePlacementTest, TheShippedSaveDatabaseHoldsNoPlayerRow) {
     engine::FileUtils::getInstance()->setResourceRoot(GAME_RESOURCE_DIR);
     ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
     EXPECT_FALSE(Qel::DatabaseUtils::isExistPlayerStateSaveData());
+}
+
+// The boot's look at the save database: only real damage counts, and a save that may be
+// sound (locked, or with a crash's journal beside it) is never taken for damaged.
+TEST_F(DatabasePlacementTest, SaveDataCheckTellsDamageFromLocksAndJournals) {
+    using State = Qel::DatabaseUtils::SaveDataState;
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+    std::string reason;
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::SOUND);
+    EXPECT_EQ(reason, "ok");
+
+    {
+        // Another connection holds the file: it may be sound, so it is left alone.
+        SQLite::Database other(path, SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE;");
+        EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::UNCHECKED);
+        EXPECT_NE(reason.find("locked"), std::string::npos) << reason;
+        other.exec("ROLLBACK;");
+    }
+
+    // A crash in the middle of a transaction leaves a hot journal: rolled back, not damage.
+    const std::string copy = dir.file("hot");
+    std::filesystem::create_directory(copy);
+    {
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA cache_size = 1; BEGIN; UPDATE meats SET enable = 5;");
+        db.exec("CREATE TABLE filler(x); INSERT INTO filler SELECT zeroblob(4000) FROM meats;");
+        for (int i = 0; i < 6; ++i) db.exec("INSERT INTO filler SELECT zeroblob(4000) FROM filler;");
+        ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+        // The state a kill leaves behind: the half-written file with its journal.
+        std::filesystem::copy_file(path, copy + "/save_data.sqlite");
+        std::filesystem::copy_file(path + "-journal", copy + "/save_data.sqlite-journal");
+        db.exec("ROLLBACK;");
+    }
+    engine::FileUtils::getInstance()->setWritablePath(copy + "/");
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::SOUND) << reason;
+    // The check read copies; the game's first read rolls the change in flight back.
+    EXPECT_TRUE(std::filesystem::exists(copy + "/save_data.sqlite-journal"));
+    EXPECT_FALSE(std::filesystem::exists(copy + "/save_data.sqlite.check"));
+    EXPECT_EQ(ProbeSaveDao().meats().at(0).get_sequence(), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy + "/save_data.sqlite-journal"));
+    engine::FileUtils::getInstance()->setWritablePath(dir.path());
+
+    FixtureDatabase::exec(path, "DROP TABLE deployed_meats; DROP TABLE mens;");
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::DAMAGED);
+    EXPECT_EQ(reason, "missing tables: mens, deployed_meats");
+
+    std::ofstream(path, std::ios::trunc) << std::string(4096, 'x');
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::DAMAGED);
+    EXPECT_NE(reason.find("file is not a database"), std::string::npos) << reason;
+}
+
+TEST_F(DatabasePlacementTest, SettingAsideTakesTheFirstFreeNameAndTheJournal) {
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+    std::ofstream(path + ".damaged-1") << "older";
+    std::ofstream(path + ".damaged-2-journal") << "older journal";
+    std::ofstream(path + "-journal") << "journal";
+    EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), path + ".damaged-3");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-3-journal"));
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged-1"), 5u);
+    // Nothing to move: no new name is claimed.
+    EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), "");
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-4"));
 }
 
 }  // namespace

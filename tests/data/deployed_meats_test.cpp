@@ -1,5 +1,8 @@
 // Meats on the grill: the entity, the numbering of new meats, the whole-table rewrite (and its
 // roll-back), and making up for time away.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -12,6 +15,8 @@
 #include "MainGameModel.h"
 #include "PlayerState.h"
 #include "dao_support.h"
+#include "engine/Log.h"
+#include "vfs_shim.h"
 
 namespace {
 
@@ -262,6 +267,43 @@ TEST_F(TimeCourseTest, OneMeatPerWholeMinuteUpToTheFreePlaces) {
             EXPECT_EQ(log.count("add "), 0) << what;
         }
     }
+}
+
+// The launch's fill killed at each of its writes in turn: the grill is the old one or the
+// whole new one, never a part of the fill.
+TEST_F(TimeCourseTest, FillKilledAtAnyWriteLeavesTheOldGrillOrTheWholeNewOne) {
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+    int completedAt = 0;
+    for (int n = 1; n <= 100 && completedAt == 0; ++n) {
+        prepare(1, 6, 50000);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            engine::setLogSink([](const std::string&) {});
+            DeployedMeatsList list;
+            list.init();
+            data_tests::VfsShim shim;
+            shim.dieAtWrite(n);
+            list.reflectTimeCourse(50000 - 600);  // five free places, ten minutes away
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 0 || code == data_tests::VfsShim::CRASH_EXIT_CODE) << "exit " << code;
+        if (code == 0) completedAt = n;
+        // Read-write, as the game opens it: a journal left by the kill is rolled back here.
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        ASSERT_EQ(db.execAndGet("PRAGMA quick_check").getString(), "ok") << "killed at write " << n;
+        const int64_t rows = db.execAndGet("SELECT count(*) FROM deployed_meats").getInt64();
+        if (code == 0) {
+            EXPECT_EQ(rows, 6);
+        } else {
+            EXPECT_TRUE(rows == 1 || rows == 6) << rows << " meats after a kill at write " << n;
+        }
+    }
+    EXPECT_GT(completedAt, 2) << "the fill must have been killed in the middle of its writes";
 }
 
 }  // namespace

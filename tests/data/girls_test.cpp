@@ -5,6 +5,7 @@
 #include "GirlsDao.h"
 #include "GirlsList.h"
 #include "PlayerState.h"
+#include "vfs_shim.h"
 #include "dao_support.h"
 
 namespace {
@@ -148,6 +149,21 @@ TEST_F(GirlsTest, ListQuestionsReadThePlayerAndTheCurrentGirl) {
     player(0, 0, 0, "001");  // no destinations: no special question reaches the database
     EXPECT_FALSE(list.isSpecialEvolvableGirlsExist());
     EXPECT_TRUE(list.isEvolvableGirlsExist());  // 012 has no thresholds
+}
+
+// A girl is built before the question opens its own connection: never two to one file.
+TEST_F(GirlsTest, ListQuestionsOpenOneConnectionPerFileAtATime) {
+    player(65, 15, 15, "005");
+    data_tests::VfsShim connections;
+    GirlsList list;
+    list.init();
+    EXPECT_EQ(list.getSpecialEvolvableGirls().size(), 2u);
+    EXPECT_EQ(list.getNormalEvolvableGirls().size(), 2u);
+    EXPECT_TRUE(list.isSpecialEvolvableGirlsExist());
+    EXPECT_TRUE(list.isEvolvableGirlsExist());
+    EXPECT_EQ(Girl("005").get_name(), "かえで");
+    EXPECT_EQ(connections.mostAtOnce(Qel::DatabaseUtils::STATIC_DATA_FILENAME), 1);
+    EXPECT_EQ(connections.mostAtOnce(Qel::DatabaseUtils::SAVE_DATA_FILENAME), 1);
 }
 
 TEST_F(GirlsTest, BrokenContentMeansNoCandidate) {

@@ -125,6 +125,16 @@ TEST_F(RegistrationTest, FirstLaunchCreatesTheRowAndRegistersItsUuid) {
     EXPECT_EQ(probe.get_uuid(), p.get_uuid());
 }
 
+TEST_F(RegistrationTest, ReplyEndingInALineBreakRegisters) {
+    insertUnregistered("u-nl");
+    server.answer(" 77\r\n");
+    PlayerState p;
+    registerAgain(p);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(rowId(), 77);
+}
+
 TEST_F(RegistrationTest, RepeatedRegistrationSendsTheStoredUuid) {
     insertUnregistered("stored-uuid");
     server.answer("9000000000");  // ids beyond 32 bits stay whole
@@ -148,8 +158,8 @@ TEST_F(RegistrationTest, UnusableRepliesKeepTheRowUnregistered) {
         {"", e0000},
         {"<html><body>Please log in to the hotel Wi-Fi</body></html>", e0000},
         {"0x2a", e0000},
-        {" 42", e0000},
-        {"42\n", e0000},
+        {"-1\n", "プレイヤー登録に失敗しました\nエラーコード : E0001"},
+        {"4 2", e0000},
         {"99999999999999999999", e0000},
     };
     insertUnregistered("u-1");

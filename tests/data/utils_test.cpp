@@ -178,12 +178,19 @@ TEST_F(UtilsMoveFile, MissingOrEmptySourceFailsAndLeavesNoDestination) {
 TEST_F(UtilsMoveFile, UnwritableFolderFails) {
     const std::string source = write("source.bin", "data");
     EXPECT_FALSE(Qel::FileUtils::moveFile(source, dir.file("no/such/folder/destination.bin")));
+    // A "folder" that is a regular file: no rights get around that, not even root's.
+    const std::string plain = write("plain.bin", "not a folder");
+    EXPECT_FALSE(Qel::FileUtils::moveFile(source, plain + "/destination.bin"));
+    EXPECT_EQ(read(plain), "not a folder");
+    EXPECT_FALSE(leftoverTemporary());
+    // A folder without write rights, where the rights are honoured (not for root).
     const std::string locked = dir.file("locked");
     std::filesystem::create_directory(locked);
     chmod(locked.c_str(), 0500);
-    if (access((locked + "/").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder modes";
-    EXPECT_FALSE(Qel::FileUtils::moveFile(source, locked + "/destination.bin"));
-    EXPECT_FALSE(std::filesystem::exists(locked + "/destination.bin"));
+    if (access((locked + "/").c_str(), W_OK) != 0) {
+        EXPECT_FALSE(Qel::FileUtils::moveFile(source, locked + "/destination.bin"));
+        EXPECT_FALSE(std::filesystem::exists(locked + "/destination.bin"));
+    }
 }
 
 // A write cut short (here by a file-size limit, as a full disk would) must fail and keep an

@@ -2,6 +2,10 @@
 // retries after failures, the share-reward defaults, and a database that cannot be placed.
 #include "clock_support.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "DataManipulationModel.h"
 #include "GameDirector.h"
 #include "GameInitializeScene.h"
@@ -236,6 +240,84 @@ TEST_F(BootTest, DatabasesThatCannotBePlacedStopTheStartUpWithAMessage) {
     EXPECT_EQ(firstNodeOf<UserWaitingLayer>(shownScene()), nullptr);
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(Qel::DatabaseUtils::getMovedSaveDataPath()));
     EXPECT_EQ(server.count(StubServer::CREATE) + server.count(StubServer::DATE), 0);
+}
+
+// A save database damaged in each of three ways: the player is told once, the damaged file
+// is kept beside a fresh one, and the start goes on as a first launch.
+TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](const std::string& path) {
+             std::string bytes(8192, '\0');
+             uint32_t x = 2463534242u;
+             for (char& c : bytes) {
+                 x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                 c = static_cast<char>(x);
+             }
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+        {"empty", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }},
+        {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 4096); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::Harness run;
+        loadCommonSheets();
+        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
+        placeSaveData("uuid, id, bring_up_now", "'old-uuid', 9, 1");
+        const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+        c.damage(path);
+        std::ifstream in(path, std::ios::binary);
+        const std::string damagedBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        server.answer(StubServer::CREATE, "77");
+        const int registrations = server.count(StubServer::CREATE);
+
+        engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
+        ASSERT_TRUE(run.runUntil([] { return dialog() != nullptr; }));
+        EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DAMAGED_SAVE_DATA_MESSAGE});
+        EXPECT_EQ(dialog()->getButtonFilename(), "button_select001.png");
+        EXPECT_EQ(waiting(), nullptr);
+        EXPECT_EQ(server.count(StubServer::CREATE), registrations);  // nothing sent before the tap
+        EXPECT_TRUE(run.logContains("damaged save data ("));
+        EXPECT_TRUE(run.logContains("kept as " + path + ".damaged-1; a new game starts"));
+        EXPECT_FALSE(run.logContains("exception: ")) << "no read of the damaged file after the check";
+
+        // The damaged file is kept whole; a fresh save database is in place.
+        std::ifstream kept(path + ".damaged-1", std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), damagedBytes);
+        EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(), Qel::DatabaseUtils::SaveDataState::SOUND);
+
+        tapRetry();
+        ASSERT_TRUE(run.runUntil([] { return mainLayerName() == "ScenarioScene"; }));
+        EXPECT_EQ(firstNodeOf<SingleButtonDialog>(shownScene()), nullptr);
+        EXPECT_EQ(server.count(StubServer::CREATE), registrations + 1);
+        PlayerState row;
+        row.init();
+        EXPECT_EQ(row.get_id(), 77);
+        EXPECT_NE(row.get_uuid(), "old-uuid");
+        EXPECT_EQ(row.get_uuid().size(), 36u);
+    }
+}
+
+TEST_F(BootTest, ASecondDamagedSaveKeepsTheFirstOneToo) {
+    placeSaveData();
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+    std::ofstream(path + ".damaged-1") << "first";
+    std::ofstream(path, std::ios::trunc) << "second, not a database at all, long enough for a header.....";
+    std::ofstream(path + "-journal") << "its journal";
+    boot();
+    ASSERT_TRUE(harness.runUntil([] { return dialog() != nullptr; }));
+    std::ifstream first(path + ".damaged-1"), second(path + ".damaged-2"), journal(path + ".damaged-2-journal");
+    std::string text;
+    EXPECT_TRUE(std::getline(first, text) && text == "first");
+    EXPECT_TRUE(std::getline(second, text) && text.rfind("second", 0) == 0);
+    EXPECT_TRUE(std::getline(journal, text) && text == "its journal");
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));  // never played back into the new file
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(), Qel::DatabaseUtils::SaveDataState::SOUND);
 }
 
 }  // namespace

@@ -270,26 +270,29 @@ TEST_F(EntryPointTest, AFailedVideoSendsItsEventAndNothingElse) {
     EXPECT_TRUE(harness.logContains("videoAdsFailed"));
 }
 
-TEST_F(EntryPointTest, RewardInformationFileHoldsTheLastCallOnlyEscapedAndStaysOutOfTheLog) {
+TEST_F(EntryPointTest, RewardInformationFileHoldsTheLastCallOnlyEscapedAndIsLoggedOnOneLine) {
     NativeEntryPoints::makeRewardInfoFile("first-app", "r1", "v1", "l1");
-    NativeEntryPoints::makeRewardInfoFile("app<&>\"'", "secret-reward", "1000", "limit-7");
+    NativeEntryPoints::makeRewardInfoFile("app<&>\"'", "reward\nforged line", "1000", "limit-7\x1b[2J");
     const std::string path = harness.writablePath() + NativeEntryPoints::REWARD_INFO_FILENAME;
     const auto info = engine::FileUtils::getInstance()->getValueMapFromFile(path);
     ASSERT_EQ(info.size(), 4u);
     EXPECT_EQ(info.at("appId").asString(), "app<&>\"'");
-    EXPECT_EQ(info.at("reward").asString(), "secret-reward");
+    EXPECT_EQ(info.at("reward").asString(), "reward\nforged line");
     EXPECT_EQ(info.at("value").asString(), "1000");
-    EXPECT_EQ(info.at("limit").asString(), "limit-7");
+    EXPECT_EQ(info.at("limit").asString(), "limit-7\x1b[2J");
     std::ifstream in(path);
     std::stringstream raw;
     raw << in.rdbuf();
     EXPECT_EQ(raw.str().find("app<&>"), std::string::npos);  // written escaped
     EXPECT_TRUE(harness.logContains("call makeRewardInfoFile"));
-    EXPECT_TRUE(harness.logContains("rewardInfo.svd written"));
+    EXPECT_TRUE(harness.logContains("appId=first-app reward=r1 value=v1 limit=l1"));
+    // Control characters cannot start a line of their own or drive a terminal.
+    EXPECT_TRUE(harness.logContains("appId=app<&>\"' reward=reward\\nforged line value=1000 limit=limit-7\\x1b[2J"));
     for (const auto& line : harness.logLines()) {
-        EXPECT_EQ(line.find("secret-reward"), std::string::npos) << line;
-        EXPECT_EQ(line.find("limit-7"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
     }
+    EXPECT_TRUE(harness.logContains("rewardInfo.svd written"));
 }
 
 }  // namespace

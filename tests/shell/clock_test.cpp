@@ -110,6 +110,14 @@ TEST_F(ClockTest, StartUpReplySavesThePlayTimeAndDuesTheFirstMeatOfANewPlayer) {
     EXPECT_TRUE(clock.isTimeSet());
     EXPECT_FALSE(clock.isRunning());  // set, not started
 
+    // A reply that ends in a line break, as many servers send it, sets the clock too.
+    server.answer(StubServer::DATE, std::to_string(T + 20) + "\n");
+    EventCounter again({TimeManager::NOTICE_INIT_TIMER_SUCCESS, TimeManager::NOTICE_INIT_TIMER_FAIL});
+    clock.initTimer();
+    ASSERT_TRUE(harness.runUntil([&] { return again.total() > 0; }));
+    EXPECT_EQ(again[TimeManager::NOTICE_INIT_TIMER_SUCCESS], 1);
+    EXPECT_EQ(clock.get_now_time_sec(), T + 20);
+
     // A player whose next meat is already planned keeps it.
     setClock(clock, T + 50);
     EXPECT_EQ(savedColumn("game_play_time"), T + 50);

@@ -166,20 +166,21 @@ TEST_F(RewardsTest, CancelReachesTheDelegateOnlyWhenOneIsRegistered) {
     EXPECT_EQ(player()->get_virtual_money(), 100);
 }
 
-TEST_F(RewardsTest, MarketingPointsAreANonNegativeDecimalInRange) {
-    struct Case { const char* text; bool credited; int64_t added; };
+TEST_F(RewardsTest, MarketingPointsReadByTheTextToIntegerRuleAndAlwaysRedraw) {
+    struct Case { const char* text; int64_t added; bool logged; };
     const Case cases[] = {
-        {"300", true, 300},
-        {"0", true, 0},
-        {"2147483647", true, 2147483647},
-        {"2147483648", false, 0},
-        {"99999999999999999999", false, 0},
-        {"-5", false, 0},
-        {"+5", false, 0},
-        {" 300", false, 0},
-        {"300abc", false, 0},
-        {"abc", false, 0},
-        {"", false, 0},
+        {"300", 300, false},
+        {"0", 0, false},
+        {"2147483647", 2147483647, false},
+        {"300abc", 300, true},
+        {" 300", 300, true},
+        {"+5", 5, true},
+        {"abc", 0, true},
+        {"", 0, true},
+        {"-5", 0, true},  // never takes points away
+        {"2147483648", 0, true},
+        {"99999999999999999999", 0, true},
+        {"-99999999999999999999", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -189,11 +190,13 @@ TEST_F(RewardsTest, MarketingPointsAreANonNegativeDecimalInRange) {
         EventCounter redraws({PURCHASE_SUCCESS});
         NativeEntryPoints::setPoint(c.text);
         EXPECT_EQ(savedMoney(), 100 + c.added);
-        EXPECT_EQ(redraws[PURCHASE_SUCCESS], c.credited ? 1 : 0);
-        EXPECT_EQ(harness.logContains("ignored points text"), !c.credited);
+        EXPECT_EQ(redraws[PURCHASE_SUCCESS], 1);
+        EXPECT_EQ(harness.logContains("[GrowthBeatSupportUtils::addPoints()] points text"), c.logged);
     }
+    EventCounter redraws({PURCHASE_SUCCESS});
     NativeEntryPoints::setPoint(nullptr);
     EXPECT_EQ(savedMoney(), 100);
+    EXPECT_EQ(redraws[PURCHASE_SUCCESS], 1);
 }
 
 TEST_F(RewardsTest, PicturesToShareAreCopiedIntoTheWritableDirectory) {

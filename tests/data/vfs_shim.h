@@ -1,0 +1,137 @@
+#pragma once
+// Stands in front of SQLite's default file system while the object lives, to see what the
+// game does to its database files: the connections open at once to each file, and the
+// writes (write, truncate, sync, delete) in order, of which one may be made the moment the
+// process dies. Single-threaded tests only; one shim at a time.
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include <sqlite3.h>
+
+namespace data_tests {
+
+class VfsShim {
+public:
+    static constexpr int CRASH_EXIT_CODE = 42;
+
+    VfsShim() {
+        _real = sqlite3_vfs_find(nullptr);
+        _vfs = *_real;
+        _vfs.zName = "test-shim";
+        _vfs.pAppData = this;
+        _vfs.xOpen = &VfsShim::open;
+        _vfs.xDelete = &VfsShim::remove;
+        sqlite3_vfs_register(&_vfs, 1);
+        active() = this;
+    }
+    ~VfsShim() {
+        sqlite3_vfs_unregister(&_vfs);
+        active() = nullptr;
+    }
+    VfsShim(const VfsShim&) = delete;
+    VfsShim& operator=(const VfsShim&) = delete;
+
+    // The most connections that were open at once to a file whose path ends with `name`.
+    int mostAtOnce(const std::string& name) const {
+        int most = 0;
+        for (const auto& [path, count] : _most) {
+            if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
+                most = std::max(most, count);
+        }
+        return most;
+    }
+
+    // The process ends (exit code CRASH_EXIT_CODE, nothing flushed) in place of the n-th
+    // write from now, counted from 1, as if it had been killed then.
+    void dieAtWrite(int n) { _dieAt = _writes + n; }
+    int writes() const { return _writes; }
+
+private:
+    // The real file lies at the start of SQLite's allocation; the shim sees its calls through
+    // a copy of its method table.
+    struct Table {
+        sqlite3_io_methods patched{};
+        const sqlite3_io_methods* real = nullptr;
+    };
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<VfsShim*>(vfs->pAppData);
+        const int rc = self->_real->xOpen(self->_real, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || !file->pMethods) return rc;
+        Table& table = self->_tables[file->pMethods];
+        if (!table.real) {
+            table.real = file->pMethods;
+            table.patched = *file->pMethods;
+            table.patched.xClose = &VfsShim::close;
+            table.patched.xWrite = &VfsShim::write;
+            table.patched.xTruncate = &VfsShim::truncate;
+            table.patched.xSync = &VfsShim::sync;
+        }
+        file->pMethods = &table.patched;
+        if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+            self->_paths[file] = name;
+            const int now = ++self->_open[name];
+            self->_most[name] = std::max(self->_most[name], now);
+        }
+        return rc;
+    }
+
+    static const sqlite3_io_methods* realOf(sqlite3_file* file) {
+        for (const auto& [original, table] : active()->_tables) {
+            if (&table.patched == file->pMethods) return original;
+        }
+        return nullptr;
+    }
+
+    void aboutToWrite() {
+        if (++_writes == _dieAt) _exit(CRASH_EXIT_CODE);
+    }
+
+    static int close(sqlite3_file* file) {
+        VfsShim* self = active();
+        const auto path = self->_paths.find(file);
+        if (path != self->_paths.end()) {
+            --self->_open[path->second];
+            self->_paths.erase(path);
+        }
+        const sqlite3_io_methods* real = realOf(file);
+        file->pMethods = real;
+        return real->xClose(file);
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+        active()->aboutToWrite();
+        return realOf(file)->xWrite(file, data, amount, offset);
+    }
+    static int truncate(sqlite3_file* file, sqlite3_int64 size) {
+        active()->aboutToWrite();
+        return realOf(file)->xTruncate(file, size);
+    }
+    static int sync(sqlite3_file* file, int flags) {
+        active()->aboutToWrite();
+        return realOf(file)->xSync(file, flags);
+    }
+    static int remove(sqlite3_vfs* vfs, const char* name, int syncDir) {
+        auto* self = static_cast<VfsShim*>(vfs->pAppData);
+        self->aboutToWrite();
+        return self->_real->xDelete(self->_real, name, syncDir);
+    }
+
+    static VfsShim*& active() {
+        static VfsShim* instance = nullptr;
+        return instance;
+    }
+
+    sqlite3_vfs* _real = nullptr;
+    sqlite3_vfs _vfs{};
+    std::map<const sqlite3_io_methods*, Table> _tables;
+    std::map<sqlite3_file*, std::string> _paths;
+    std::map<std::string, int> _open;
+    std::map<std::string, int> _most;
+    int _writes = 0;
+    int _dieAt = -1;
+};
+
+}  // namespace data_tests
