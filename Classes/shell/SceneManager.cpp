@@ -1,5 +1,10 @@
 #include "SceneManager.h"
 
+#include "CollectionGirlScene.h"
+#include "CollectionMensScene.h"
+#include "CollectionScene.h"
+#include "CollectionStoryScene.h"
+#include "OptionScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -48,9 +53,15 @@ void SceneManager::replaceToUnlockMain() { replace(createStandInScene("UnlockMai
 void SceneManager::replaceToUnlockMeats() { replace(createStandInScene("UnlockMeatsScene"), Move::NONE); }
 void SceneManager::replaceToUnlockMeatsNum() { replace(createStandInScene("UnlockMeatsNumScene"), Move::NONE); }
 void SceneManager::replaceToUnlockMeatJourney() { replace(createStandInScene("UnlockMeatJourneyScene"), Move::NONE); }
-void SceneManager::replaceToCollectionMain() { replace(createStandInScene("CollectionMainScene"), Move::SLIDE); }
-void SceneManager::replaceToCollectionGirls() { replace(createStandInScene("CollectionGirlsScene"), Move::NONE); }
-void SceneManager::replaceToCollectionMens() { replace(createStandInScene("CollectionMensScene"), Move::NONE); }
-void SceneManager::replaceToCollectionStorys() { replace(createStandInScene("CollectionStorysScene"), Move::NONE); }
-void SceneManager::replaceToOption() { replace(createStandInScene("OptionScene"), Move::SLIDE); }
+void SceneManager::replaceToCollectionMain() { replace(CollectionScene::createScene(), Move::SLIDE); }
+void SceneManager::replaceToCollectionGirls() {
+    replace(CollectionGirlScene::createScene("button_collection1.png", 0.15f), Move::NONE);
+}
+void SceneManager::replaceToCollectionMens() {
+    replace(CollectionMensScene::createScene("button_collection1.png", 0.15f), Move::NONE);
+}
+void SceneManager::replaceToCollectionStorys() {
+    replace(CollectionStoryScene::createScene("p_collectstory_base.png", 0.15f), Move::NONE);
+}
+void SceneManager::replaceToOption() { replace(OptionScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToEnding() { replace(createStandInScene("EndingScene"), Move::NONE); }

@@ -1,4 +1,6 @@
 // The process-wide owners and scene switching.
+#include <typeinfo>
+
 #include "clock_support.h"
 
 #include "AdsUtils.h"
@@ -8,6 +10,7 @@
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
 #include "SoundUtils.h"
+#include "engine/Layer.h"
 
 namespace shell_tests {
 namespace {
@@ -50,10 +53,10 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         {&SceneManager::replaceToUnlockMeats, "UnlockMeatsScene", NONE},
         {&SceneManager::replaceToUnlockMeatsNum, "UnlockMeatsNumScene", NONE},
         {&SceneManager::replaceToUnlockMeatJourney, "UnlockMeatJourneyScene", NONE},
-        {&SceneManager::replaceToCollectionMain, "CollectionMainScene", SLIDE},
-        {&SceneManager::replaceToCollectionGirls, "CollectionGirlsScene", NONE},
+        {&SceneManager::replaceToCollectionMain, "CollectionScene", SLIDE},
+        {&SceneManager::replaceToCollectionGirls, "CollectionGirlScene", NONE},
         {&SceneManager::replaceToCollectionMens, "CollectionMensScene", NONE},
-        {&SceneManager::replaceToCollectionStorys, "CollectionStorysScene", NONE},
+        {&SceneManager::replaceToCollectionStorys, "CollectionStoryScene", NONE},
         {&SceneManager::replaceToOption, "OptionScene", SLIDE},
         {&SceneManager::replaceToEnding, "EndingScene", NONE},
     };
@@ -77,8 +80,12 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
             destination = transition->getInScene();
         }
         ASSERT_GE(destination->getChildrenCount(), 2u);
-        EXPECT_EQ(destination->getChildren().at(1)->getName(), c.screen);
-        EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        engine::Node* layer = destination->getChildren().at(1);
+        EXPECT_EQ(layer->getName(), c.screen);
+        // A stand-in is a plain layer that shows its destination's name.
+        if (typeid(*layer) == typeid(engine::Layer)) {
+            EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        }
         harness.advance(1.1);
         EXPECT_EQ(mainLayerName(), c.screen);
         EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(director->getRunningScene()), nullptr);
