@@ -101,11 +101,14 @@ void Harness::tapAt(const Vec2& point) { touch({point}); }
 
 void Harness::touch(const std::vector<Vec2>& points) {
     if (points.empty()) return;
-    auto* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->dispatchTouchBegan(points.front());
-    for (size_t i = 1; i < points.size(); ++i) dispatcher->dispatchTouchMoved(points[i]);
-    dispatcher->dispatchTouchEnded(points.back());
+    touchDown(points.front());
+    for (size_t i = 1; i < points.size(); ++i) touchMove(points[i]);
+    touchUp(points.back());
 }
+
+void Harness::touchDown(const Vec2& point) { Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(point); }
+void Harness::touchMove(const Vec2& point) { Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(point); }
+void Harness::touchUp(const Vec2& point) { Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(point); }
 
 void Harness::backKey() {
     auto* dispatcher = Director::getInstance()->getEventDispatcher();

@@ -61,9 +61,14 @@ public:
     void tapAt(const engine::Vec2& point);
     // Began at the first point, moved through the others, ended at the last.
     void touch(const std::vector<engine::Vec2>& points);
+    // One finger held across frames: each phase as its own call, the clock free to run between.
+    void touchDown(const engine::Vec2& point);
+    void touchMove(const engine::Vec2& point);
+    void touchUp(const engine::Vec2& point);
     void backKey();
 
-    // Node lookup: from `root` (default: the running scene) follow child tags in order.
+    // Node lookup: from `root` (default: the running scene) follow child tags in order. A scroll
+    // view answers for its content, so a path goes on through it.
     engine::Node* find(std::initializer_list<int> tagPath, engine::Node* root = nullptr) const;
     engine::Node* findByName(const std::string& name, engine::Node* root = nullptr) const;  // depth-first
     engine::Scene* runningScene() const;

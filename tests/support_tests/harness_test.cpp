@@ -11,6 +11,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 
 using namespace engine;
@@ -54,6 +55,35 @@ TEST(Harness, FindsTapsAndReadsLabels) {
     EXPECT_EQ(h.allLabelTexts(), std::vector<std::string>{"ラベル"});
     // A drag that leaves the button ends outside it: no press.
     h.touch({Vec2(320, 480), Vec2(600, 900)});
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(Harness, TagPathsGoThroughScrollViews) {
+    Harness h;
+    int ended = 0;
+    Scene* scene = sceneWithButton(&ended);
+    auto* view = ui::ScrollView::create();
+    view->setContentSize(Size(640, 400));
+    auto* panel = Node::create();
+    view->addChild(panel, 0, 3);
+    scene->getChildByTag(1)->addChild(view, 0, 2);
+    Director::getInstance()->runWithScene(scene);
+    h.frame();
+    EXPECT_EQ(h.find({1, 2, 3}), panel);
+}
+
+TEST(Harness, HeldTouchSpansFrames) {
+    Harness h;
+    int ended = 0;
+    Director::getInstance()->runWithScene(sceneWithButton(&ended));
+    h.frame();
+    auto* button = static_cast<ui::Button*>(h.find({1, 7}));
+    h.touchDown(Vec2(320, 480));
+    EXPECT_TRUE(button->isHighlighted());
+    h.advance(2);  // the finger stays down while the clock runs
+    h.touchMove(Vec2(330, 480));
+    EXPECT_EQ(ended, 0);
+    h.touchUp(Vec2(330, 480));
     EXPECT_EQ(ended, 1);
 }
 

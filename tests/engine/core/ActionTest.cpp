@@ -59,6 +59,46 @@ TEST_F(ActionTest, ActionEndsOnTheFrameItsAccumulatedTimeReachesItsDuration) {
     }
 }
 
+TEST_F(ActionTest, MovesAddUpWithOtherMovesAndWithCode) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> run;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        // The rice's way across the home screen: a 5 s drift beside a repeated bob.
+        {"drift and bob",
+         [](Node* n) {
+             n->runAction(MoveBy::create(5, Vec2(-800, 0)));
+             n->runAction(RepeatForever::create(
+                 Sequence::create(MoveBy::create(0.5f, Vec2(0, 50)), MoveBy::create(0.5f, Vec2(0, -50)), nullptr)));
+         },
+         Vec2(100, 300)},
+        // A MoveTo fixes its way when it starts; a MoveBy beside it adds its own.
+        {"move to beside move by",
+         [](Node* n) {
+             n->runAction(MoveTo::create(2, Vec2(500, 300)));
+             n->runAction(MoveBy::create(1, Vec2(0, 40)));
+         },
+         Vec2(500, 340)},
+        // Code that moves the node half way shifts the rest of the move.
+        {"code between steps",
+         [](Node* n) {
+             n->runAction(MoveBy::create(4, Vec2(-200, 0)));
+             n->runAction(Sequence::create(DelayTime::create(2), CallFunc::create([n] { n->setPositionY(0); }), nullptr));
+         },
+         Vec2(700, 0)},
+    };
+    for (const Case& c : cases) {
+        node->stopAllActions();
+        node->setPosition(900, 300);
+        c.run(node);
+        frames(150, 1.0f / 30);  // 5 s
+        EXPECT_NEAR(node->getPositionX(), c.expected.x, 0.01f) << c.name;
+        EXPECT_NEAR(node->getPositionY(), c.expected.y, 0.01f) << c.name;
+    }
+}
+
 TEST_F(ActionTest, InstantPartsOfASequenceRunInTheFrameTheirTurnComes) {
     int frameNo = 0;
     std::vector<std::pair<std::string, int>> calls;

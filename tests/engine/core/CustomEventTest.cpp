@@ -115,9 +115,11 @@ TEST_F(CustomEventTest, NodePauseLeavesCustomListenersWorking) {
     layer->pause();
     events()->dispatchCustomEvent("e");
     EXPECT_EQ(journal, (Journal{"heard"}));
-    layer->removeFromParent();  // cleanup takes its node-bound listeners along
+    layer->removeFromParent();  // out of the tree: kept, but unheard
     events()->dispatchCustomEvent("e");
     EXPECT_EQ(journal, (Journal{"heard"}));
+    frame();  // destroyed: gone
+    EXPECT_EQ(events()->getCustomListenerCount("e"), 0u);
 }
 
 TEST_F(CustomEventTest, NodeRemovingItselfInsideItsListenerStaysAlive) {

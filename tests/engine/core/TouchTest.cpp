@@ -1,5 +1,6 @@
 // Touch and key dispatch: reverse drawing order, claiming and swallowing, nodes that are
-// paused, invisible or gone, fixed priorities, and nodes removing themselves in a callback.
+// paused or gone, invisible ones that still hear, fixed priorities, and nodes removing
+// themselves in a callback.
 #include "CoreTest.h"
 
 #include <functional>
@@ -100,8 +101,6 @@ TEST_F(TouchTest, SkippedNodes) {
     };
     const Case cases[] = {
         {"paused", [](Node*, Node* n) { n->pause(); }},
-        {"invisible", [](Node*, Node* n) { n->setVisible(false); }},
-        {"invisible ancestor", [](Node* layer, Node*) { layer->setVisible(false); }},
         {"removed without cleanup", [](Node*, Node* n) {
              n->retain();
              n->removeFromParentAndCleanup(false);
@@ -118,6 +117,27 @@ TEST_F(TouchTest, SkippedNodes) {
         c.spoil(layer, node);
         tap();
         EXPECT_TRUE(journal.empty()) << c.name;
+        restart();
+    }
+}
+
+TEST_F(TouchTest, InvisibleNodesStillHearTheirTouches) {
+    // A hidden modal layer keeps swallowing: nothing under it is reached.
+    const std::function<void(Node* layer, Node* node)> hide[] = {
+        [](Node*, Node* n) { n->setVisible(false); },
+        [](Node* layer, Node*) { layer->setVisible(false); },
+    };
+    for (const auto& h : hide) {
+        Layer* layer = runLayer();
+        Node* under = Node::create();
+        Node* modal = Node::create();
+        layer->addChild(under);
+        layer->addChild(modal);
+        listen(under, "under", true, true);
+        listen(modal, "modal", true, true);
+        h(layer, modal);
+        tap();
+        EXPECT_EQ(journal, (Journal{"modal:began", "modal:ended"}));
         restart();
     }
 }

@@ -1,5 +1,6 @@
 #include "VisualsTest.h"
 
+#include "engine/Actions.h"
 #include "engine/Button.h"
 #include "engine/EventListener.h"
 #include "engine/Label.h"
@@ -163,6 +164,32 @@ TEST_F(ButtonTest, FilePicturesAndMissingOnes) {
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(logged("nothing.png"));
     EXPECT_EQ(missing->getVirtualRenderer(), nullptr);
+}
+
+TEST_F(ButtonTest, CleanupStopsActionsAndTimersButKeepsListeners) {
+    // The node's own listener and its child button both answer after cleanup() in the tree.
+    int heard = 0;
+    auto* own = EventListenerTouchOneByOne::create();
+    own->onTouchBegan = [&heard](Touch*, Event*) { return ++heard > 0; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(own, holder);
+    bool ticked = false;
+    button->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    button->schedule([&ticked](float) { ticked = true; }, 0, "tick");
+    holder->runAction(DelayTime::create(5));
+
+    holder->cleanup();
+    EXPECT_EQ(holder->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(button->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(button->isScheduled("tick"));
+    frame();
+    EXPECT_FALSE(ticked);
+    EXPECT_EQ(button->getRotation(), 0);
+
+    tap(Vec2(320, 480));  // the button swallows its touch
+    EXPECT_EQ(events, "BEGAN,ENDED,click");
+    EXPECT_EQ(heard, 0);
+    tap(Vec2(20, 20));  // elsewhere: the holder's own listener
+    EXPECT_EQ(heard, 1);
 }
 
 }  // namespace visuals_test

@@ -84,6 +84,29 @@ TEST_F(Scale9SpriteTest, RotatedFramesAreCutInTheirStoredPlace) {
     EXPECT_EQ(renderer.quads[8].texRect, Rect(60, 4 + 20, 10, 5));
 }
 
+TEST_F(Scale9SpriteTest, ColourAndOpacityCascadeToChildren) {
+    // A greyed-out balloon greys its label and icon with it, with no setting by the caller.
+    Scale9Sprite* balloon = Scale9Sprite::createWithSpriteFrameName("balloon.png", Rect(9, 9, 12, 12));
+    ASSERT_NE(balloon, nullptr);
+    Label* label = Label::createWithSystemFont("こんにちは", "", 20);
+    balloon->addChild(label);
+    Node* icon = Node::create();
+    balloon->addChild(icon);
+    layer->addChild(balloon);
+    balloon->setColor(Color3B(128, 128, 128));
+    balloon->setOpacity(100);
+    for (Node* child : {static_cast<Node*>(label), icon}) {
+        EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 128, 128));
+        EXPECT_EQ(child->getDisplayedOpacity(), 100);
+    }
+    Node* later = Node::create();  // added after the change: takes it at once
+    balloon->addChild(later);
+    EXPECT_EQ(later->getDisplayedColor(), Color3B(128, 128, 128));
+    Scale9Sprite* empty = Scale9Sprite::create();
+    EXPECT_TRUE(empty->isCascadeColorEnabled());
+    EXPECT_TRUE(empty->isCascadeOpacityEnabled());
+}
+
 TEST_F(Scale9SpriteTest, ChildrenDrawOverItAndMissingFramesAreNull) {
     Scale9Sprite* balloon = Scale9Sprite::createWithSpriteFrameName("balloon.png", Rect(9, 9, 12, 12));
     balloon->setCascadeOpacityEnabled(true);

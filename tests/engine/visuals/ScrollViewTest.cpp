@@ -119,7 +119,42 @@ TEST_F(ScrollViewTest, ContentGoesIntoTheClippedContainer) {
 
     view->removeChild(panel);
     EXPECT_EQ(view->getInnerContainer()->getChildrenCount(), 0u);
-    EXPECT_EQ(view->getChildrenCount(), 1u) << "only the container is the view's own child";
+    EXPECT_EQ(view->getInnerContainer()->getParent(), view) << "the container itself stays";
+}
+
+TEST_F(ScrollViewTest, ChildCallsActOnTheContainer) {
+    // The list screens add their panels through the view and find them again by tag or name.
+    Node* a = Node::create();
+    Node* b = Node::create();
+    view->addChild(a, 0, 7);
+    view->addChild(b, 0, "second");
+    EXPECT_EQ(view->getChildByTag(7), a);
+    EXPECT_EQ(view->getChildByName("second"), b);
+    ASSERT_EQ(view->getChildrenCount(), 2u);
+    EXPECT_EQ(view->getChildren().at(0), a);
+    EXPECT_EQ(view->getChildren().at(1), b);
+    Node* asNode = view;  // through the base too, as a tag-path lookup walks
+    EXPECT_EQ(asNode->getChildByTag(7), a);
+
+    view->removeChildByTag(7);
+    EXPECT_EQ(view->getChildByTag(7), nullptr);
+    EXPECT_EQ(a->getParent(), nullptr);
+    view->addChild(Node::create());
+    view->removeAllChildren();
+    EXPECT_EQ(view->getChildrenCount(), 0u);
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(view->getInnerContainer()->getParent(), view);
+}
+
+TEST_F(ScrollViewTest, BounceSettingIsKeptAndTheDragStaysClamped) {
+    EXPECT_FALSE(view->isBounceEnabled());
+    for (bool bounce : {true, false}) {
+        view->setBounceEnabled(bounce);
+        EXPECT_EQ(view->isBounceEnabled(), bounce);
+        view->jumpToTop();
+        drag(450, 110);  // far down from the top
+        EXPECT_EQ(offset(), -600) << "bounce " << bounce;
+    }
 }
 
 TEST_F(ScrollViewTest, ButtonsInTheContentReactOnlyWhereTheyShow) {

@@ -3,7 +3,9 @@
 // visibility, the instant ones, and the combinations (sequence, spawn, repeat).
 //
 // Values start from the target's state when the action starts (MoveBy moves from where the
-// node is then, FadeIn fades from its current opacity). Composites drive their parts by time:
+// node is then, FadeIn fades from its current opacity). Moves stack: each step adds the
+// move's own progress to wherever other actions or code put the node since its last step,
+// so a drift and a bob on one node add up. MoveTo fixes its delta when it starts. Composites drive their parts by time:
 // a sequence's parts run one after the other, the time left over by one going to the next,
 // so a sequence ends on the frame its total time is reached and instant parts run in the
 // frame their turn comes. Null entries in a sequence or spawn are skipped, so lists may end
@@ -26,19 +28,6 @@ protected:
     DelayTime() = default;
 };
 
-class MoveTo : public ActionInterval {
-public:
-    static MoveTo* create(float duration, const Vec2& position);
-    bool initWithDuration(float duration, const Vec2& position);
-    MoveTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-protected:
-    MoveTo() = default;
-    Vec2 _start, _end;
-};
-
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -49,7 +38,20 @@ public:
 
 protected:
     MoveBy() = default;
-    Vec2 _start, _delta;
+    Vec2 _start, _previous, _delta;
+};
+
+// A MoveBy whose delta is the way from the start position to the given one.
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    bool initWithDuration(float duration, const Vec2& position);
+    MoveTo* clone() const override;
+    void startWithTarget(Node* target) override;
+
+protected:
+    MoveTo() = default;
+    Vec2 _end;
 };
 
 // From the target's opacity to the given one.

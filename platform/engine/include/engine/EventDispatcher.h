@@ -2,7 +2,9 @@
 // Dispatches custom events (synchronous, in order of registration, re-entrant; listeners
 // added during a dispatch are not called by it, removed ones are not called again), touches
 // (node-bound listeners in reverse global drawing order, then fixed-priority ones by
-// priority; paused, invisible or not-running nodes skipped) and keys.
+// priority; paused or not-running nodes skipped) and keys. An invisible node's own listeners
+// still hear touches, so a hidden modal layer keeps blocking what lies under it; widgets
+// (buttons, scroll views) ignore touches themselves while they or an ancestor are hidden.
 //
 // Touches: one at a time (a second began while one is down is ignored). A listener claims the
 // touch by returning true from onTouchBegan; the later phases go to every claimer still
@@ -12,8 +14,9 @@
 //
 // Keys go to every node-bound keyboard listener of a running, unpaused node in the running
 // scene (reverse drawing order), then to the fixed-priority ones, until one stops the event.
-// Custom listeners bound to a node are not affected by pausing it; all node-bound listeners
-// go with the node's cleanup or destruction.
+// Custom listeners bound to a node are not affected by pausing it, only by its leaving the
+// running tree; all node-bound listeners stay through the node's cleanup (unheard while the
+// node is not running) and go with its destruction.
 #include <functional>
 #include <string>
 #include <vector>

@@ -7,7 +7,8 @@
 // node-bound touch and keyboard listeners (custom-event listeners keep working). A schedule
 // or action added to a paused node waits until resume(); one added to a node that is not
 // running waits until the node enters a running tree. Leaving the tree (onExit) pauses them
-// again; cleanup() drops them, together with the node's event listeners.
+// again; cleanup() drops them (recursively) and nothing else: the node's event listeners stay
+// registered, unheard while the node is not running, until the node is destroyed.
 //
 // A removed child is released through the autorelease pool (at the end of the frame), and a
 // node's scheduled callbacks, actions and touch and event callbacks keep it alive while they
@@ -43,10 +44,11 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
-    Node* getChildByTag(int tag) const;                  // first match
-    Node* getChildByName(const std::string& name) const;
-    const Vector<Node*>& getChildren() const { return _children; }
-    size_t getChildrenCount() const { return _children.size(); }
+    // Virtual so that a widget with an inner container (the scroll view) can answer for it.
+    virtual Node* getChildByTag(int tag) const;          // first match
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual const Vector<Node*>& getChildren() const { return _children; }
+    virtual size_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);  // no-op when missing

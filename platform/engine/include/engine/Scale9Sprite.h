@@ -2,7 +2,7 @@
 // A nine-slice sprite: the picture cut by its cap insets into corners (kept at their size),
 // edges (stretched along one axis) and centre (stretched both ways), laid over the content
 // size. When the content size is smaller than the two caps of an axis, the caps shrink in
-// proportion. Children are drawn over the picture.
+// proportion. Children are drawn over the picture; colour and opacity cascade to them.
 //
 // Cap insets are a rectangle in the picture's own coordinates, origin at its top left: the
 // centre piece. Rect::ZERO means the middle third each way. A trimmed frame is sliced on its
@@ -27,6 +27,7 @@ public:
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::ZERO);
     ~Scale9Sprite() override;
 
+    bool init() override;  // turns on the colour and opacity cascade
     virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
     // Shows another frame; the content size stays.
     void setSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);

@@ -1,13 +1,16 @@
 #pragma once
 // A vertical scroll view (ui::ScrollView): a view of its content size onto an inner container
-// that holds what is added to it. Its own getChildren() holds only the inner container; use
-// getInnerContainer() to reach the content. addChild, removeChild and removeAllChildren work on
-// the container.
+// that holds what is added to it. addChild, getChildByTag, getChildByName, getChildren,
+// getChildrenCount, removeChild (and so removeChildByTag) and removeAllChildren act on the
+// container, so content is added and found again through the view; getInnerContainer()
+// reaches the container itself.
 //
 // - The container is at least as large as the view; a new or resized container (or view) shows
 //   the top of the content.
 // - Dragging moves the content by the touch's vertical travel (converted into the view's
-//   space), clamped so the container always covers the view: no bounce, no inertia.
+//   space), clamped so the container always covers the view, no inertia. setBounceEnabled is
+//   kept (isBounceEnabled) but the drag stays clamped either way: the game's lists all turn
+//   bouncing off.
 // - The view claims touches that begin inside it while it is enabled, and never swallows them:
 //   listeners drawn over it (its content included) that claimed the touch without swallowing
 //   keep receiving it, and nothing is cancelled when the content starts to move. A button in
@@ -43,6 +46,9 @@ public:
     // 0: the top, 100: the bottom.
     void jumpToPercentVertical(float percent);
 
+    void setBounceEnabled(bool enabled) { _bounce = enabled; }
+    bool isBounceEnabled() const { return _bounce; }
+
     void setClippingEnabled(bool enabled) { _clipping = enabled; }
     bool isClippingEnabled() const { return _clipping; }
 
@@ -50,6 +56,10 @@ public:
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
+    Node* getChildByTag(int tag) const override;
+    Node* getChildByName(const std::string& name) const override;
+    const Vector<Node*>& getChildren() const override;
+    size_t getChildrenCount() const override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
@@ -66,6 +76,7 @@ protected:
     Node* _inner = nullptr;  // a child
     Direction _direction = Direction::VERTICAL;
     bool _clipping = true;
+    bool _bounce = false;
     bool _dragging = false;
 };
 

@@ -32,27 +32,7 @@ DelayTime* DelayTime::create(float duration) {
 
 DelayTime* DelayTime::clone() const { return create(_duration); }
 
-// ---- MoveTo / MoveBy ----
-
-MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return finishCreate(new MoveTo(), [&](MoveTo* a) { return a->initWithDuration(duration, position); });
-}
-
-bool MoveTo::initWithDuration(float duration, const Vec2& position) {
-    _end = position;
-    return ActionInterval::initWithDuration(duration);
-}
-
-MoveTo* MoveTo::clone() const { return create(_duration, _end); }
-
-void MoveTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _start = target->getPosition();
-}
-
-void MoveTo::update(float t) {
-    if (_target) _target->setPosition(Vec2(lerp(_start.x, _end.x, t), lerp(_start.y, _end.y, t)));
-}
+// ---- MoveBy / MoveTo ----
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     return finishCreate(new MoveBy(), [&](MoveBy* a) { return a->initWithDuration(duration, delta); });
@@ -67,11 +47,31 @@ MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _start = target->getPosition();
+    _start = _previous = target->getPosition();
 }
 
 void MoveBy::update(float t) {
-    if (_target) _target->setPosition(_start + _delta * t);
+    if (!_target) return;
+    // What moved the node since the last step (other actions, code) shifts this move's base.
+    _start += _target->getPosition() - _previous;
+    _previous = _start + _delta * t;
+    _target->setPosition(_previous);
+}
+
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return finishCreate(new MoveTo(), [&](MoveTo* a) { return a->initWithDuration(duration, position); });
+}
+
+bool MoveTo::initWithDuration(float duration, const Vec2& position) {
+    _end = position;
+    return ActionInterval::initWithDuration(duration);
+}
+
+MoveTo* MoveTo::clone() const { return create(_duration, _end); }
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    _delta = _end - target->getPosition();
 }
 
 // ---- Fades ----

@@ -187,9 +187,16 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     if (!target) return;
-    _impl->removeIf([target](EventListener* l) { return l->getAssociatedNode() == target; });
-    if (recursive)
-        for (Node* child : target->getChildren()) removeEventListenersForTarget(child, true);
+    if (!recursive) {
+        _impl->removeIf([target](EventListener* l) { return l->getAssociatedNode() == target; });
+        return;
+    }
+    // The whole subtree as it is built (a scroll view's inner container included).
+    std::vector<Node*> nodes;
+    target->forEachInDrawingOrder([&nodes](Node* n) { nodes.push_back(n); });
+    _impl->removeIf([&nodes](EventListener* l) {
+        return std::find(nodes.begin(), nodes.end(), l->getAssociatedNode()) != nodes.end();
+    });
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -263,6 +270,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         for (EventListener* l : order.get()) {
             if (!l->isRegistered() || !l->isEnabled()) continue;
             Node* node = l->getAssociatedNode();
+            if (node && !node->isRunning()) continue;  // kept, but unheard, while out of the tree
             RefGuard keepNode(node);
             event->setCurrentTarget(node);
             auto* cl = static_cast<EventListenerCustom*>(l);
@@ -298,7 +306,8 @@ void EventDispatcher::dispatchTouchBegan(const Vec2& point) {
     for (EventListener* l : order.get()) {
         if (!l->isRegistered() || !l->isEnabled()) continue;
         Node* node = l->getAssociatedNode();
-        if (node && (!nodeAcceptsInput(node) || !node->isVisibleInTree())) continue;
+        // Visibility is not asked: a hidden modal layer still blocks (widgets test it themselves).
+        if (node && !nodeAcceptsInput(node)) continue;
         auto* tl = static_cast<EventListenerTouchOneByOne*>(l);
         if (!tl->onTouchBegan) continue;
         RefGuard keepNode(node);

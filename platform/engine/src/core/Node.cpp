@@ -299,7 +299,6 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    getEventDispatcher()->removeEventListenersForTarget(this);
     const Vector<Node*> children = _children;
     for (Node* child : children)
         if (child->_parent == this) child->cleanup();

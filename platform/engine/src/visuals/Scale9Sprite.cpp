@@ -55,8 +55,15 @@ Scale9Sprite::~Scale9Sprite() {
     if (_texture) _texture->release();
 }
 
+bool Scale9Sprite::init() {
+    if (!Node::init()) return false;
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    if (!frame || !Node::init()) return false;
+    if (!frame || !Scale9Sprite::init()) return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setSpriteFrame(frame, capInsets);
     setContentSize(_originalSize);

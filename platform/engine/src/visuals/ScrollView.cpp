@@ -70,6 +70,14 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
     _inner->addChild(child, localZOrder, name);
 }
 
+// Before init() the container does not exist yet: the view answers for itself.
+Node* ScrollView::getChildByTag(int tag) const { return _inner ? _inner->getChildByTag(tag) : Widget::getChildByTag(tag); }
+Node* ScrollView::getChildByName(const std::string& name) const {
+    return _inner ? _inner->getChildByName(name) : Widget::getChildByName(name);
+}
+const Vector<Node*>& ScrollView::getChildren() const { return _inner ? _inner->getChildren() : Widget::getChildren(); }
+size_t ScrollView::getChildrenCount() const { return _inner ? _inner->getChildrenCount() : Widget::getChildrenCount(); }
+
 void ScrollView::removeChild(Node* child, bool cleanup) {
     if (!child || child == _inner) return;
     if (child->getParent() == _inner) {
