@@ -5,6 +5,10 @@
 #include "CollectionScene.h"
 #include "CollectionStoryScene.h"
 #include "OptionScene.h"
+#include "UnlockMeatJourneyScene.h"
+#include "UnlockMeatMaxNumberScene.h"
+#include "UnlockMeatsScene.h"
+#include "UnlockScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -22,6 +26,10 @@ void replace(engine::Scene* scene, Move move) {
     if (move == Move::FADE) next = engine::TransitionFade::create(SceneManager::FADE_DURATION, scene);
     if (next) engine::Director::getInstance()->replaceScene(next);
 }
+
+// The shop lists' panel picture and the spacing they are handed (they keep their own).
+const std::string UNLOCK_PANEL_FILENAME = "p_niku_unlockbase1.png";
+constexpr float UNLOCK_PANEL_RATIO = 0.1f;
 
 }  // namespace
 
@@ -49,10 +57,16 @@ void SceneManager::replaceToMainGame() { replace(createStandInScene("MainGameSce
 void SceneManager::replaceToChallenge() { replace(createStandInScene("ChallengeScene"), Move::SLIDE); }
 void SceneManager::replaceToDating() { replace(createStandInScene("DatingScene"), Move::SLIDE); }
 void SceneManager::replaceToDecisiveBattle() { replace(createStandInScene("DecisiveBattleScene"), Move::FADE); }
-void SceneManager::replaceToUnlockMain() { replace(createStandInScene("UnlockMainScene"), Move::SLIDE); }
-void SceneManager::replaceToUnlockMeats() { replace(createStandInScene("UnlockMeatsScene"), Move::NONE); }
-void SceneManager::replaceToUnlockMeatsNum() { replace(createStandInScene("UnlockMeatsNumScene"), Move::NONE); }
-void SceneManager::replaceToUnlockMeatJourney() { replace(createStandInScene("UnlockMeatJourneyScene"), Move::NONE); }
+void SceneManager::replaceToUnlockMain() { replace(UnlockScene::createScene(), Move::SLIDE); }
+void SceneManager::replaceToUnlockMeats() {
+    replace(UnlockMeatsScene::createScene(UNLOCK_PANEL_FILENAME, UNLOCK_PANEL_RATIO), Move::NONE);
+}
+void SceneManager::replaceToUnlockMeatsNum() {
+    replace(UnlockMeatMaxNumberScene::createScene(UNLOCK_PANEL_FILENAME, UNLOCK_PANEL_RATIO), Move::NONE);
+}
+void SceneManager::replaceToUnlockMeatJourney() {
+    replace(UnlockMeatJourneyScene::createScene(UNLOCK_PANEL_FILENAME, UNLOCK_PANEL_RATIO), Move::NONE);
+}
 void SceneManager::replaceToCollectionMain() { replace(CollectionScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToCollectionGirls() {
     replace(CollectionGirlScene::createScene("button_collection1.png", 0.15f), Move::NONE);
