@@ -95,6 +95,7 @@ void CollectionSceneBase::createItemListView() {
     item_list_view = engine::ui::ScrollView::create();
     item_list_view->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     item_list_view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    item_list_view->setBounceEnabled(false);
     item_list_view->setContentSize(engine::Size(winWidth, getScrollViewHeight() + view_extra_height));
     item_list_view->setInnerContainerSize(engine::Size(winWidth, getItemListViewHeight() + view_extra_height));
     item_list_view->setPosition(engine::Vec2(0, getScrollViewPositionY()));

@@ -61,6 +61,7 @@ TEST_F(CollectionScreensTest, TenGirlsMakeSeventeenPanelsInNineRowsThatScrollFro
     EXPECT_FLOAT_EQ(list->getItemListViewHeight(), listHeight);
     engine::ui::ScrollView* view = list->getItemListView();
     EXPECT_EQ(view->getPosition(), Vec2(0, 100));
+    EXPECT_FALSE(view->isBounceEnabled());
     EXPECT_FLOAT_EQ(view->getContentSize().height, 740 + 30);
     EXPECT_FLOAT_EQ(view->getInnerContainerSize().height, listHeight + 30);
 
