@@ -1,10 +1,15 @@
 #include "SceneManager.h"
 
+#include "ChallengeScene.h"
 #include "CollectionGirlScene.h"
 #include "CollectionMensScene.h"
 #include "CollectionScene.h"
 #include "CollectionStoryScene.h"
+#include "DatingScene.h"
+#include "DecisiveBattleScene.h"
+#include "EndingScene.h"
 #include "OptionScene.h"
+#include "ScenarioScene.h"
 #include "UnlockMeatJourneyScene.h"
 #include "UnlockMeatMaxNumberScene.h"
 #include "UnlockMeatsScene.h"
@@ -52,11 +57,11 @@ engine::Scene* SceneManager::createStandInScene(const std::string& name) {
 // The picture names and numbers the list screens take are theirs to use once they are here:
 // shop lists "p_niku_unlockbase1.png" 0.1; girls and men "button_collection1.png" 0.15;
 // story pictures "p_collectstory_base.png" 0.15.
-void SceneManager::replaceToScenario() { replace(createStandInScene("ScenarioScene"), Move::SLIDE); }
+void SceneManager::replaceToScenario() { replace(ScenarioScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToMainGame() { replace(createStandInScene("MainGameScene"), Move::SLIDE); }
-void SceneManager::replaceToChallenge() { replace(createStandInScene("ChallengeScene"), Move::SLIDE); }
-void SceneManager::replaceToDating() { replace(createStandInScene("DatingScene"), Move::SLIDE); }
-void SceneManager::replaceToDecisiveBattle() { replace(createStandInScene("DecisiveBattleScene"), Move::FADE); }
+void SceneManager::replaceToChallenge() { replace(ChallengeScene::createScene(), Move::SLIDE); }
+void SceneManager::replaceToDating() { replace(DatingScene::createScene(), Move::SLIDE); }
+void SceneManager::replaceToDecisiveBattle() { replace(DecisiveBattleScene::createScene(), Move::FADE); }
 void SceneManager::replaceToUnlockMain() { replace(UnlockScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToUnlockMeats() {
     replace(UnlockMeatsScene::createScene(UNLOCK_PANEL_FILENAME, UNLOCK_PANEL_RATIO), Move::NONE);
@@ -78,4 +83,4 @@ void SceneManager::replaceToCollectionStorys() {
     replace(CollectionStoryScene::createScene("p_collectstory_base.png", 0.15f), Move::NONE);
 }
 void SceneManager::replaceToOption() { replace(OptionScene::createScene(), Move::SLIDE); }
-void SceneManager::replaceToEnding() { replace(createStandInScene("EndingScene"), Move::NONE); }
+void SceneManager::replaceToEnding() { replace(EndingScene::createScene(), Move::NONE); }

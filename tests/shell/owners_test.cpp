@@ -1,6 +1,4 @@
 // The process-wide owners and scene switching.
-#include <typeinfo>
-
 #include "clock_support.h"
 
 #include "AdsUtils.h"
@@ -10,7 +8,6 @@
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
 #include "SoundUtils.h"
-#include "engine/Layer.h"
 
 namespace shell_tests {
 namespace {
@@ -42,23 +39,23 @@ TEST_F(OwnersTest, InitLoadsTheGirlThePlayerRowNames) {
 
 TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
     enum Move { SLIDE, FADE, NONE };
-    struct Case { void (*replace)(); const char* screen; Move move; };
+    struct Case { void (*replace)(); const char* screen; Move move; bool built = false; };
     const Case cases[] = {
-        {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE},
+        {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE, true},
         {&SceneManager::replaceToMainGame, "MainGameScene", SLIDE},
-        {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE},
-        {&SceneManager::replaceToDating, "DatingScene", SLIDE},
-        {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE},
-        {&SceneManager::replaceToUnlockMain, "UnlockScene", SLIDE},
-        {&SceneManager::replaceToUnlockMeats, "UnlockMeatsScene", NONE},
-        {&SceneManager::replaceToUnlockMeatsNum, "UnlockMeatMaxNumberScene", NONE},
-        {&SceneManager::replaceToUnlockMeatJourney, "UnlockMeatJourneyScene", NONE},
-        {&SceneManager::replaceToCollectionMain, "CollectionScene", SLIDE},
-        {&SceneManager::replaceToCollectionGirls, "CollectionGirlScene", NONE},
-        {&SceneManager::replaceToCollectionMens, "CollectionMensScene", NONE},
-        {&SceneManager::replaceToCollectionStorys, "CollectionStoryScene", NONE},
-        {&SceneManager::replaceToOption, "OptionScene", SLIDE},
-        {&SceneManager::replaceToEnding, "EndingScene", NONE},
+        {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE, true},
+        {&SceneManager::replaceToDating, "DatingScene", SLIDE, true},
+        {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE, true},
+        {&SceneManager::replaceToUnlockMain, "UnlockScene", SLIDE, true},
+        {&SceneManager::replaceToUnlockMeats, "UnlockMeatsScene", NONE, true},
+        {&SceneManager::replaceToUnlockMeatsNum, "UnlockMeatMaxNumberScene", NONE, true},
+        {&SceneManager::replaceToUnlockMeatJourney, "UnlockMeatJourneyScene", NONE, true},
+        {&SceneManager::replaceToCollectionMain, "CollectionScene", SLIDE, true},
+        {&SceneManager::replaceToCollectionGirls, "CollectionGirlScene", NONE, true},
+        {&SceneManager::replaceToCollectionMens, "CollectionMensScene", NONE, true},
+        {&SceneManager::replaceToCollectionStorys, "CollectionStoryScene", NONE, true},
+        {&SceneManager::replaceToOption, "OptionScene", SLIDE, true},
+        {&SceneManager::replaceToEnding, "EndingScene", NONE, true},
     };
     auto* director = engine::Director::getInstance();
     director->runWithScene(engine::Scene::create());
@@ -80,10 +77,9 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
             destination = transition->getInScene();
         }
         ASSERT_GE(destination->getChildrenCount(), 2u);
-        engine::Node* layer = destination->getChildren().at(1);
-        EXPECT_EQ(layer->getName(), c.screen);
-        // A stand-in is a plain layer that shows its destination's name.
-        if (typeid(*layer) == typeid(engine::Layer)) {
+        EXPECT_EQ(destination->getChildren().at(1)->getName(), c.screen);
+        // A screen still to come is a stand-in showing its own name.
+        if (!c.built) {
             EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
         }
         harness.advance(1.1);
