@@ -247,7 +247,9 @@ TEST(Load, IdleAndSlowSocketsDoNotHoldBackOtherClients) {
     testing_support::TempDir dir;
     TestServer server(dir.file("players.sqlite"));
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-    EXPECT_EQ(limit.rlim_cur, limit.rlim_max) << "the server raises the limit to the hard limit";
+    if (limit.rlim_max != RLIM_INFINITY) {
+        EXPECT_EQ(limit.rlim_cur, limit.rlim_max) << "the server raises the limit to the hard limit";
+    }
     if (limit.rlim_cur < 2 * (kIdle + kSlow) + 100) GTEST_SKIP() << "open-file limit " << limit.rlim_cur << " too low";
 
     std::vector<std::unique_ptr<RawConnection>> idle;
