@@ -209,6 +209,9 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(soundFiles("playBackgroundMusic"), std::vector<std::string>{"sound/bgm/shop-collection.mp3"});
     EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
+    h.backKey();
+    EXPECT_EQ(h.hostCalls("addQuitDialog").size(), 1u);
+    Qel::NativeButtonUtils::getInstance().removeGameExitDialog();  // declined
 
     // Top menu -> girls list -> back to the top: the music goes on.
     ASSERT_TRUE(h.tap(h.find({CollectionScene::GIRLS_BUTTON_TAG}, top)));
@@ -216,6 +219,7 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
     auto* girls = shown<CollectionGirlScene>();
     ASSERT_NE(girls, nullptr);
     EXPECT_EQ(model()->get_location(), CollectionModel::GIRLS);
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
     auto* back = dynamic_cast<Button*>(girls->getCommonUI()->getTitleSprite()->getChildByTag(
         CollectionSceneCommonUI::RETURN_BUTTON_TAG));
     ASSERT_TRUE(h.tap(back));
