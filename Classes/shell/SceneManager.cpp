@@ -8,6 +8,7 @@
 #include "DatingScene.h"
 #include "DecisiveBattleScene.h"
 #include "EndingScene.h"
+#include "MainGameScene.h"
 #include "OptionScene.h"
 #include "ScenarioScene.h"
 #include "UnlockMeatJourneyScene.h"
@@ -58,7 +59,7 @@ engine::Scene* SceneManager::createStandInScene(const std::string& name) {
 // shop lists "p_niku_unlockbase1.png" 0.1; girls and men "button_collection1.png" 0.15;
 // story pictures "p_collectstory_base.png" 0.15.
 void SceneManager::replaceToScenario() { replace(ScenarioScene::createScene(), Move::SLIDE); }
-void SceneManager::replaceToMainGame() { replace(createStandInScene("MainGameScene"), Move::SLIDE); }
+void SceneManager::replaceToMainGame() { replace(MainGameScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToChallenge() { replace(ChallengeScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToDating() { replace(DatingScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToDecisiveBattle() { replace(DecisiveBattleScene::createScene(), Move::FADE); }

@@ -42,7 +42,7 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
     struct Case { void (*replace)(); const char* screen; Move move; bool built = false; };
     const Case cases[] = {
         {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE, true},
-        {&SceneManager::replaceToMainGame, "MainGameScene", SLIDE},
+        {&SceneManager::replaceToMainGame, "MainGameScene", SLIDE, true},
         {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE, true},
         {&SceneManager::replaceToDating, "DatingScene", SLIDE, true},
         {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE, true},
