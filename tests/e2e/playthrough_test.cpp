@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "AlgorithmUtils.h"
+#include "AutostretchLabel.h"
 #include "ChallengeScene.h"
 #include "CollectionScene.h"
 #include "CollectionSceneCommonUI.h"
@@ -188,6 +190,43 @@ protected:
         return condition();
     }
 
+    // --- Shop, collection, options ----------------------------------------------------------
+
+    // Taps, then lets the scene change or its transition finish.
+    void tapAndWait(engine::Node* node, double seconds = 0.6) {
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(harness.tap(node));
+        harness.advance(seconds);
+    }
+    // Every message on the screen answered, the topmost first.
+    void dismissMessages() {
+        auto messages = nodesOf<SingleButtonDialog>(mainLayer());
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+            harness.tap(buttonShowing(*it, "button_select001.png"));
+        }
+    }
+    UnlockItemSceneBase* shopList() { return dynamic_cast<UnlockItemSceneBase*>(mainLayer()); }
+    // In the shop's meat list: buys the meat of that code (the confirmation's yes).
+    void buyMeat(const std::string& code) {
+        ASSERT_NE(shopList(), nullptr);
+        UnlockMeatSprite* wanted = nullptr;
+        for (auto* meat : nodesOf<UnlockMeatSprite>(shopList())) {
+            if (meat->get_meat_definition().get_code() == code) wanted = meat;
+        }
+        ASSERT_NE(wanted, nullptr) << code;
+        ASSERT_TRUE(harness.tap(wanted));
+        auto* dialog = firstNodeOf<UnlockMeatDialog>(shopList());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(harness.tap(buttonShowing(dialog, "button_select004.png")));
+        dismissMessages();
+    }
+    void goHomeFrom(const std::string& screen) {
+        ASSERT_TRUE(shows(screen)) << mainLayerName();
+        tapAndWait(buttonShowing(mainLayer(), "button_home1.png"));
+        ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+        harness.advance(1.2);  // the building overlay takes touches for its first second
+    }
+
     // --- The home screen --------------------------------------------------------------------
 
     // The parameters the home screen shows, as saved.
@@ -219,6 +258,9 @@ protected:
         if (auto* result = firstNodeOf<EvolutionResultDialog>(screen)) {
             ++evolutions;
             evolvedInto.push_back(savedRow().get_girl_code());
+            const auto now = parameters();
+            evolutionLog += savedRow().get_girl_code() + "@" + std::to_string(now[0]) + "," + std::to_string(now[1]) +
+                            "," + std::to_string(now[2]) + " ";
             EXPECT_FALSE(harness.allLabelTexts(result).empty());
             engine::ui::Button* ok = nullptr;
             for (auto* button : nodesOf<engine::ui::Button>(result)) {
@@ -227,6 +269,14 @@ protected:
                 }
             }
             harness.tap(ok);
+            return true;
+        }
+        engine::Node* unlock = screen->getChildByTag(MainGameScene::UNLOCK_BUTTON_TAG);
+        if (screen->getChildByTag(MainGameScene::TUTORIAL_ARROW_TAG) && unlock &&
+            unlock->getLocalZOrder() >= ZOrderManager().getModalCurrent()) {
+            // The shop's tutorial: the script waits for the highlighted shop button.
+            ++unlockTutorials;
+            harness.tap(unlock);
             return true;
         }
         if (screen->getChildByTag(MainGameScene::SCENARIO_LAYER_TAG)) {
@@ -257,9 +307,12 @@ protected:
                 continue;
             }
             if (worthTaking(meat, wanted)) {
-                harness.tap(meat);
-                ++meatsTaken;
-                return true;
+                // Meats overlap: a finger on a part of this one that no other meat covers.
+                if (auto point = uncoveredPoint(meat, net)) {
+                    harness.tapAt(net->convertToWorldSpace(*point));
+                    ++meatsTaken;
+                    return true;
+                }
             }
             if (meat->get_deployed_meat()->get_cook_state() != 2) stuck = false;
         }
@@ -274,6 +327,23 @@ protected:
             }
         }
         return true;
+    }
+    static std::optional<engine::Vec2> uncoveredPoint(MeatSprite* meat, engine::Node* net) {
+        const engine::Rect box = meat->getBoundingBox();
+        // The meats do not swallow touches: every one under the finger is taken.
+        std::vector<engine::Rect> above;
+        for (auto* other : nodesOf<MeatSprite>(net)) {
+            if (other != meat && !other->isTaken()) above.push_back(other->getBoundingBox());
+        }
+        for (float fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+                const engine::Vec2 p(box.origin.x + fx * box.size.width, box.origin.y + fy * box.size.height);
+                if (std::none_of(above.begin(), above.end(), [&](const engine::Rect& r) { return r.containsPoint(p); })) {
+                    return p;
+                }
+            }
+        }
+        return std::nullopt;
     }
     static bool isUnder(engine::Node* node, engine::Node* root) {
         for (engine::Node* n = node; n; n = n->getParent()) {
@@ -291,9 +361,32 @@ protected:
         }
         // The screen on its way out (the cut-in, the girl sliding out) finishes.
         ASSERT_TRUE(harness.runUntil([] { return !home() || !shows("MainGameScene"); }, 10))
-            << "still home after " << played << " s with power " << savedRow().get_women_power();
+            << "still home after " << played << " s with power " << savedRow().get_women_power() << ", on screen: "
+            << ::testing::PrintToString(harness.allLabelTexts(home())) << ", scenario layer "
+            << (home() && home()->getChildByTag(MainGameScene::SCENARIO_LAYER_TAG) != nullptr);
     }
 
+    // One stage from its home screen to the battle won and its bonus taken.
+    void playStage(const std::string& stage, int fee) {
+        const int64_t money = savedInt("SELECT virtual_money FROM player_state");
+        const std::string girl = winningGirl(stage);
+        evolvedInto.clear();
+        playHome(girl);
+        ASSERT_FALSE(evolvedInto.empty());
+        EXPECT_EQ(evolvedInto.back(), girl) << evolutionLog;
+        ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10)) << mainLayerName();
+        ASSERT_TRUE(talkUntil([] { return firstNodeOf<SingleButtonDialog>(shownScene()) != nullptr; }));
+        EXPECT_EQ(harness.allLabelTexts(firstNodeOf<SingleButtonDialog>(shownScene())),
+                  std::vector<std::string>{"クリアボーナス\n" + std::to_string(fee) + "pt手に入れた！"});
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_women_power(), 0);
+        EXPECT_GE(row.get_virtual_money(), money + fee);
+        EXPECT_EQ(savedInt("SELECT success_1 FROM stages WHERE code = '" + stage + "'"), 1);
+    }
+
+    bool historyStandIn = false;
+    std::string evolutionLog;
     testing_support::TempDir storeDir;
     std::unique_ptr<gameserver::SqlitePlayerStore> store;
     std::unique_ptr<gameserver::GameServer> server;
@@ -309,6 +402,7 @@ protected:
     int scenarioTaps = 0;
     int meatsTaken = 0;
     int grillChanges = 0;
+    int unlockTutorials = 0;
 };
 
 TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
@@ -354,6 +448,130 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     }
     ASSERT_TRUE(talkUntil([] { return shows("ScenarioScene"); }));
     EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "第2話 図書館の彼");
+
+    // Stage "002": the opening script, the journey tutorial, then the shop's tutorial holds
+    // play until the player enters the shop.
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    playHome("002", 60);
+    EXPECT_EQ(unlockTutorials, 1);
+    ASSERT_TRUE(harness.runUntil([] { return shows("UnlockScene"); }));
+
+    // The shop: the tutorial's meat "004", then points from the store for the meat "007".
+    tapAndWait(mainLayer()->getChildByTag(UnlockScene::TAG_MEAT_BUTTON), 0.1);
+    buyMeat("004");
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 100);
+    EXPECT_EQ(savedInt("SELECT enable FROM meats WHERE code = '004'"), 1);
+    EXPECT_EQ(savedInt("SELECT tutorial_unlock_done FROM player_state"), 1);
+    tapAndWait(buttonShowing(shopList()->getHeader(), "button_point2.png"), 0.1);
+    auto* purchase = firstNodeOf<PurchaseDialog>(mainLayer());
+    ASSERT_NE(purchase, nullptr);
+    ASSERT_TRUE(harness.tap(purchase->getPanel()->getChildByTag(101)));
+    ASSERT_TRUE(harness.runUntil([] { return savedRow().get_virtual_money() == 1600; }));
+    harness.advance(0.2);
+    EXPECT_EQ(shopList()->getHeader()->getMoneyLabel()->getString(), "1600");
+    ASSERT_TRUE(harness.tap(purchase->getPanel()->getChildByTag(1)));
+    buyMeat("007");
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 1400);
+    EXPECT_EQ(savedInt("SELECT enable FROM meats WHERE code = '007'"), 1);
+    goHomeFrom(mainLayerName());
+
+    // A girl who loses: the man sends her home.
+    evolvedInto.clear();
+    playHome("002");
+    EXPECT_EQ(evolvedInto, std::vector<std::string>{"002"});
+    ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10));
+    ASSERT_TRUE(talkUntil([] { return shows("MainGameScene"); }));
+    {
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_current_stage(), "002");
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_women_power(), 0);
+        EXPECT_EQ(savedInt("SELECT fail_count FROM mens WHERE code = '002'"), 1);
+        EXPECT_EQ(savedInt("SELECT success_1 + success_2 FROM stages WHERE code = '002'"), 0);
+    }
+    EXPECT_EQ(home()->getWomenPowerLabel()->getString(), "0/60");
+    EXPECT_EQ(savedInt("SELECT tutorial_journey_done FROM player_state"), 1);
+    EXPECT_EQ(savedInt("SELECT tutorial_grill_done FROM player_state"), 1);
+
+    // Journeys from the home screen until one is won and one lost.
+    int won = 0, lost = 0;
+    for (int i = 0; i < 3 && (won == 0 || lost == 0); ++i) {
+        const int64_t money = savedInt("SELECT virtual_money FROM player_state");
+        ASSERT_TRUE(harness.tap(home()->getChildByTag(MainGameScene::JOURNEY_BUTTON_TAG)));
+        harness.frame();
+        auto* journey = firstNodeOf<MeatJurneyDialog>(home());
+        ASSERT_NE(journey, nullptr);
+        engine::Node* go = nullptr;
+        for (auto* button : nodesOf<engine::ui::Button>(journey)) {
+            if (button->getTag() == MeatJurneyDialog::TAG_GO_BUTTON) go = button;
+        }
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(harness.tap(go));
+        ASSERT_TRUE(harness.runUntil([] { return shows("ChallengeScene"); }, 10));
+        ASSERT_TRUE(talkUntil([] { return shows("MainGameScene"); }));
+        (savedInt("SELECT virtual_money FROM player_state") > money ? won : lost) += 1;
+    }
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(lost, 1);
+
+    // The collection, the options and the talk history, once each.
+    tapAndWait(home()->getChildByTag(MainGameScene::COLLECTION_BUTTON_TAG));
+    ASSERT_TRUE(harness.runUntil([] { return shows("CollectionScene"); }));
+    tapAndWait(mainLayer()->getChildByTag(CollectionScene::GIRLS_BUTTON_TAG));
+    ASSERT_TRUE(harness.runUntil([] { return shows("CollectionGirlScene"); })) << mainLayerName();
+    goHomeFrom("CollectionGirlScene");
+    tapAndWait(buttonShowing(home(), "button_option.png"));
+    ASSERT_TRUE(harness.runUntil([] { return shows("OptionScene"); }));
+    goHomeFrom("OptionScene");
+    tapAndWait(buttonShowing(home(), "button_rireki1.png"), 0.1);
+    if (auto* history = firstNodeOf<TalkHistoryDialog>(home())) {
+        EXPECT_FALSE(harness.allLabelTexts(history).empty());
+        harness.backKey();
+    } else {
+        historyStandIn = true;  // the home screen's button still opens a stand-in
+        auto* standIn = firstNodeOf<SingleButtonDialog>(home());
+        ASSERT_NE(standIn, nullptr);
+        ASSERT_TRUE(harness.tap(firstNodeOf<engine::ui::Button>(standIn)));
+    }
+    harness.frame();
+
+    // The girl who wins stage "002".
+    playStage("002", 500);
+    ASSERT_TRUE(talkUntil([] { return shows("ScenarioScene"); }));
+
+    // The stages after it, each with the girl her man likes.
+    const std::vector<std::pair<std::string, int>> stages{{"003", 700}, {"004", 900}, {"005", 1100},
+                                                          {"006", 1300}, {"007", 1500}};
+    for (const auto& [stage, fee] : stages) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(savedRow().get_current_stage(), stage);
+        ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+        ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+        playStage(stage, fee);
+        ASSERT_TRUE(talkUntil([] { return shows("ScenarioScene"); }));
+    }
+
+    // The last stage, the ending, and the story from the start again.
+    ASSERT_EQ(savedRow().get_current_stage(), "008");
+    EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "最終話 社長の理想");
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    playStage("008", 2000);
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "EndingScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("ScenarioScene"); }, 30));
+    EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "第1話 憧れの先輩");
+    {
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_current_stage(), "001");
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_bring_up_now(), 0);
+        EXPECT_EQ(savedInt("SELECT count(*) FROM stages WHERE success_1 + success_2 > 0"), 8);
+        EXPECT_EQ(savedInt("SELECT sum(success_count) FROM mens"), 8);
+    }
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    EXPECT_EQ(home()->getWomenPowerLabel()->getString(), "0/30");
 }
 
 }  // namespace
