@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SdlFixture.h"
+#include "TestPictures.h"
 #include "engine/Capture.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
@@ -256,11 +257,8 @@ TEST_F(SdlDrawingTest, ClippingNodeLimitsItsChildrenToTheStencil) {
 TEST_F(SdlDrawingTest, StencilBelowFullAlphaClipsToThePicturesPixelsInACapture) {
     // A 20 x 20 stencil, opaque but for a transparent 6 x 6 hole in its middle, shown twice
     // as large on a frame twice the design size (each point is 2 x 2 output pixels).
-    std::vector<uint8_t> holed(20 * 20 * 4, 255);
-    for (int y = 7; y < 13; ++y)
-        for (int x = 7; x < 13; ++x) holed[(static_cast<size_t>(y) * 20 + x) * 4 + 3] = 0;
     const std::string picture = writable.file("holed.png");
-    ASSERT_TRUE(writePng(picture, holed, 20, 20));
+    ASSERT_TRUE(testing_support::writeSquareWithHole(picture, 20, 6));
     struct Case {
         float threshold;
         bool holeShowsBackground;

@@ -3,6 +3,7 @@
 
 #include "LogCapture.h"
 #include "ServicesFixture.h"
+#include "TestPictures.h"
 #include "engine/Capture.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
@@ -100,11 +101,8 @@ TEST_F(CaptureTest, WritesThePictureOfTheSceneOnALaterFrame) {
 
 TEST_F(CaptureTest, AStencilBelowFullAlphaClipsToItsPixels) {
     // A 20 x 20 stencil, opaque but for a transparent 6 x 6 hole in its middle.
-    std::vector<uint8_t> holed(20 * 20 * 4, 255);
-    for (int y = 7; y < 13; ++y)
-        for (int x = 7; x < 13; ++x) holed[(static_cast<size_t>(y) * 20 + x) * 4 + 3] = 0;
     const std::string picture = dir.file("holed.png");
-    ASSERT_TRUE(writePng(picture, holed, 20, 20));
+    ASSERT_TRUE(testing_support::writeSquareWithHole(picture, 20, 6));
     struct Case {
         float threshold;
         Color4B underHole;
