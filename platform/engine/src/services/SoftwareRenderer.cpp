@@ -23,8 +23,11 @@ uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 
 void SoftwareRenderer::beginFrame(const Size& designSize) {
     _width = std::max(0, static_cast<int>(std::lround(designSize.width)));
     _height = std::max(0, static_cast<int>(std::lround(designSize.height)));
-    _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
-    for (size_t i = 3; i < _pixels.size(); i += 4) _pixels[i] = 255;
+    // Opaque black: one row made, then copied.
+    const size_t row = static_cast<size_t>(_width) * 4;
+    _pixels.assign(row * static_cast<size_t>(_height), 0);
+    for (size_t i = 3; i < row; i += 4) _pixels[i] = 255;
+    for (int y = 1; y < _height; ++y) std::copy_n(_pixels.begin(), row, _pixels.begin() + static_cast<long>(row * y));
     _clips.clear();
     _stencils.clear();
     _additive = false;
@@ -156,6 +159,8 @@ void SoftwareRenderer::fillWorldPolygon(const std::vector<Vec2>& world, const Co
     const int rowFirst = std::max(0, static_cast<int>(std::ceil(_height - maxY - 0.5f)));
     const int rowLast = std::min(_height - 1, static_cast<int>(std::floor(_height - minY - 0.5f)));
     const unsigned a = color.a, na = 255 - a;
+    const unsigned mixR = color.r * a + 127, mixG = color.g * a + 127, mixB = color.b * a + 127;
+    const unsigned addR = mixR / 255, addG = mixG / 255, addB = mixB / 255;
     std::vector<float> xs;
     for (int row = rowFirst; row <= rowLast; ++row) {
         const float yc = static_cast<float>(_height - row) - 0.5f;
@@ -174,17 +179,20 @@ void SoftwareRenderer::fillWorldPolygon(const std::vector<Vec2>& world, const Co
             const int colFirst = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)));
             const int colLast = std::min(_width - 1, static_cast<int>(std::ceil(x1 - 0.5f)) - 1);
             uint8_t* px = &_pixels[(static_cast<size_t>(row) * _width + std::max(colFirst, 0)) * 4];
+            if (_additive) {
+                for (int col = colFirst; col <= colLast; ++col, px += 4) {
+                    if (stencil && !stencil->covers(col, row)) continue;
+                    px[0] = static_cast<uint8_t>(std::min(255u, px[0] + addR));
+                    px[1] = static_cast<uint8_t>(std::min(255u, px[1] + addG));
+                    px[2] = static_cast<uint8_t>(std::min(255u, px[2] + addB));
+                }
+                continue;
+            }
             for (int col = colFirst; col <= colLast; ++col, px += 4) {
                 if (stencil && !stencil->covers(col, row)) continue;
-                if (_additive) {
-                    px[0] = static_cast<uint8_t>(std::min(255u, px[0] + (color.r * a + 127) / 255));
-                    px[1] = static_cast<uint8_t>(std::min(255u, px[1] + (color.g * a + 127) / 255));
-                    px[2] = static_cast<uint8_t>(std::min(255u, px[2] + (color.b * a + 127) / 255));
-                    continue;
-                }
-                px[0] = static_cast<uint8_t>((color.r * a + px[0] * na + 127) / 255);
-                px[1] = static_cast<uint8_t>((color.g * a + px[1] * na + 127) / 255);
-                px[2] = static_cast<uint8_t>((color.b * a + px[2] * na + 127) / 255);
+                px[0] = static_cast<uint8_t>((mixR + px[0] * na) / 255);
+                px[1] = static_cast<uint8_t>((mixG + px[1] * na) / 255);
+                px[2] = static_cast<uint8_t>((mixB + px[2] * na) / 255);
             }
         }
     }

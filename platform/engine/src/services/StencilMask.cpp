@@ -106,32 +106,38 @@ void StencilMask::rasterise(const Shape& shape) {
     if (area.empty()) return;
     const AffineTransform gridToNode = shape.nodeToGrid.inverse();
     const int rowWidth = _bounds.x1 - _bounds.x0;
-    const std::vector<unsigned char>* pixels = shape.texture ? &shape.texture->getPixels() : nullptr;
-    if (pixels && pixels->empty()) return;  // unreadable picture: marks nothing
-    const int texW = shape.texture ? shape.texture->getPixelsWide() : 0;
-    const int texH = shape.texture ? shape.texture->getPixelsHigh() : 0;
-    const float limit = _threshold * 255;
+    if (!shape.texture) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            uint8_t* row = &_bits[static_cast<size_t>(y - _bounds.y0) * rowWidth];
+            for (int x = area.x0; x < area.x1; ++x)
+                if (insidePolygon(shape.points, gridToNode.apply(Vec2(x + 0.5f, y + 0.5f)))) row[x - _bounds.x0] = 1;
+        }
+        return;
+    }
+    const std::vector<unsigned char>& pixels = shape.texture->getPixels();
+    if (pixels.empty()) return;  // unreadable picture: marks nothing
+    const int texW = shape.texture->getPixelsWide(), texH = shape.texture->getPixelsHigh();
+    // A texel passes when alpha * tint alpha / 255 > threshold * 255.
+    const float limit = _threshold * 255 * 255 / shape.alpha;
+    const float qw = shape.quadSize.width, qh = shape.quadSize.height;
+    const float w = shape.texRect.size.width, h = shape.texRect.size.height;
+    const float su = w / qw, sv = h / qh;
+    // Node space steps by (a, b) a pixel to the right.
+    const Vec2 step(gridToNode.a, gridToNode.b);
     for (int y = area.y0; y < area.y1; ++y) {
         uint8_t* row = &_bits[static_cast<size_t>(y - _bounds.y0) * rowWidth];
-        for (int x = area.x0; x < area.x1; ++x) {
-            const Vec2 p = gridToNode.apply(Vec2(x + 0.5f, y + 0.5f));
-            if (!pixels) {
-                if (insidePolygon(shape.points, p)) row[x - _bounds.x0] = 1;
-                continue;
-            }
-            const float qw = shape.quadSize.width, qh = shape.quadSize.height;
+        Vec2 p = gridToNode.apply(Vec2(area.x0 + 0.5f, y + 0.5f));
+        for (int x = area.x0; x < area.x1; ++x, p += step) {
             if (p.x < 0 || p.x >= qw || p.y < 0 || p.y >= qh) continue;
             // As the renderers map a quad: node (0, 0) is the picture's bottom-left corner.
-            const float w = shape.texRect.size.width, h = shape.texRect.size.height;
-            float u = p.x / qw * w, v = (1 - p.y / qh) * h;
+            float u = p.x * su, v = h - p.y * sv;
             if (shape.flipX) u = w - u;
             if (shape.flipY) v = h - v;
             const float tx = shape.rotated ? shape.texRect.origin.x + (h - v) : shape.texRect.origin.x + u;
             const float ty = shape.rotated ? shape.texRect.origin.y + u : shape.texRect.origin.y + v;
-            const int ix = std::min(texW - 1, std::max(0, static_cast<int>(std::floor(tx))));
-            const int iy = std::min(texH - 1, std::max(0, static_cast<int>(std::floor(ty))));
-            const unsigned alpha = (*pixels)[(static_cast<size_t>(iy) * texW + ix) * 4 + 3];
-            if (alpha * shape.alpha / 255.0f > limit) row[x - _bounds.x0] = 1;
+            const int ix = std::min(texW - 1, std::max(0, static_cast<int>(tx)));
+            const int iy = std::min(texH - 1, std::max(0, static_cast<int>(ty)));
+            if (pixels[(static_cast<size_t>(iy) * texW + ix) * 4 + 3] > limit) row[x - _bounds.x0] = 1;
         }
     }
 }
