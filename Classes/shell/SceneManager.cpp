@@ -1,5 +1,11 @@
 #include "SceneManager.h"
 
+#include "ChallengeScene.h"
+#include "DatingScene.h"
+#include "DecisiveBattleScene.h"
+#include "EndingScene.h"
+#include "ScenarioScene.h"
+
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -39,11 +45,11 @@ engine::Scene* SceneManager::createStandInScene(const std::string& name) {
 // The picture names and numbers the list screens take are theirs to use once they are here:
 // shop lists "p_niku_unlockbase1.png" 0.1; girls and men "button_collection1.png" 0.15;
 // story pictures "p_collectstory_base.png" 0.15.
-void SceneManager::replaceToScenario() { replace(createStandInScene("ScenarioScene"), Move::SLIDE); }
+void SceneManager::replaceToScenario() { replace(ScenarioScene::createScene(), Move::SLIDE); }
 void SceneManager::replaceToMainGame() { replace(createStandInScene("MainGameScene"), Move::SLIDE); }
-void SceneManager::replaceToChallenge() { replace(createStandInScene("ChallengeScene"), Move::SLIDE); }
-void SceneManager::replaceToDating() { replace(createStandInScene("DatingScene"), Move::SLIDE); }
-void SceneManager::replaceToDecisiveBattle() { replace(createStandInScene("DecisiveBattleScene"), Move::FADE); }
+void SceneManager::replaceToChallenge() { replace(ChallengeScene::createScene(), Move::SLIDE); }
+void SceneManager::replaceToDating() { replace(DatingScene::createScene(), Move::SLIDE); }
+void SceneManager::replaceToDecisiveBattle() { replace(DecisiveBattleScene::createScene(), Move::FADE); }
 void SceneManager::replaceToUnlockMain() { replace(createStandInScene("UnlockMainScene"), Move::SLIDE); }
 void SceneManager::replaceToUnlockMeats() { replace(createStandInScene("UnlockMeatsScene"), Move::NONE); }
 void SceneManager::replaceToUnlockMeatsNum() { replace(createStandInScene("UnlockMeatsNumScene"), Move::NONE); }
@@ -53,4 +59,4 @@ void SceneManager::replaceToCollectionGirls() { replace(createStandInScene("Coll
 void SceneManager::replaceToCollectionMens() { replace(createStandInScene("CollectionMensScene"), Move::NONE); }
 void SceneManager::replaceToCollectionStorys() { replace(createStandInScene("CollectionStorysScene"), Move::NONE); }
 void SceneManager::replaceToOption() { replace(createStandInScene("OptionScene"), Move::SLIDE); }
-void SceneManager::replaceToEnding() { replace(createStandInScene("EndingScene"), Move::NONE); }
+void SceneManager::replaceToEnding() { replace(EndingScene::createScene(), Move::NONE); }

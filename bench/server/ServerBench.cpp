@@ -1,13 +1,20 @@
-// server_bench [--players N] [--clients N] [--date-requests N]
-// Starts the game server in-process on a free loopback port over a fresh SQLite file, then:
+// server_bench [--players N] [--clients N] [--date-requests N] [--idle N] [--slow N]
+//              [--load-seconds N] [--phases LIST] [--help]
+// Phase "throughput": the game server in-process on a free loopback port over a fresh SQLite
+// file:
 //  1. the clients register the players, each with a kept-alive connection;
 //  2. checks that every player got its own id, restarts the server on the same file, and
 //     checks that every uuid is found again with its id (in the store and over HTTP);
 //  3. the clients ask for the server time.
+// Phase "hostile": game_server as a process of its own; this one holds idle connections and
+// slow-loris clients (one header byte a second) open against it, opening them again as the
+// server's deadlines close them, while a normal client registers and asks for the time, each
+// request on a new connection. Reports the normal client's latencies and the server's memory.
 // Prints throughput and latency percentiles of each phase; exits 1 when a check fails.
 #include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
 #include "RandomUuid.h"
+#include "Sockets.h"
 
 #include <httplib.h>
 
@@ -15,16 +22,29 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -42,7 +62,22 @@ struct Config {
     std::size_t players = 20000;
     std::size_t clients = 64;
     std::size_t dateRequests = 200000;
+    std::size_t idle = 10000;
+    std::size_t slow = 500;
+    std::size_t loadSeconds = 30;
+    std::set<std::string> phases = {"throughput", "hostile"};
 };
+
+const char* const kUsage =
+    "usage: server_bench [--players N] [--clients N] [--date-requests N] [--idle N] [--slow N]\n"
+    "                    [--load-seconds N] [--phases LIST] [--help]\n"
+    "  --players N        players registered in the throughput phase (default 20000)\n"
+    "  --clients N        concurrent clients of the throughput phase (default 64)\n"
+    "  --date-requests N  time requests of the throughput phase (default 200000)\n"
+    "  --idle N           idle connections held open in the hostile phase (default 10000)\n"
+    "  --slow N           slow-loris clients of the hostile phase (default 500)\n"
+    "  --load-seconds N   length of the hostile phase (default 30)\n"
+    "  --phases LIST      comma-separated: throughput, hostile (default both)\n";
 
 // Runs `count` requests spread over the clients; `request(client, index)` returns the reply
 // body, or "" on a transport failure.
@@ -94,7 +129,7 @@ double percentile(const std::vector<double>& sorted, double p) {
 }
 
 void print(const Phase& phase) {
-    std::printf("%-28s %8zu requests %8.2f s %10.0f /s   p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  failures %zu\n",
+    std::printf("%-30s %8zu requests %8.2f s %10.0f /s   p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  failures %zu\n",
                 phase.name.c_str(), phase.requests, phase.seconds, static_cast<double>(phase.requests) / phase.seconds,
                 percentile(phase.latenciesMs, 0.50), percentile(phase.latenciesMs, 0.99),
                 phase.latenciesMs.empty() ? 0.0 : phase.latenciesMs.back(), phase.failures);
@@ -125,40 +160,195 @@ struct LogFile {
     }
 };
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    Config config;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string arg = argv[i];
-        std::size_t value = static_cast<std::size_t>(std::strtoull(argv[i + 1], nullptr, 10));
-        if (arg == "--players") config.players = value;
-        else if (arg == "--clients") config.clients = value;
-        else if (arg == "--date-requests") config.dateRequests = value;
-        else {
-            std::fprintf(stderr, "usage: server_bench [--players N] [--clients N] [--date-requests N]\n");
-            return 2;
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// game_server as a process of its own, its output in a file.
+class ServerProcess {
+public:
+    ServerProcess(std::vector<std::string> args, const std::string& outputPath) : _outputPath(outputPath) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        args.insert(args.begin(), GAME_SERVER_EXECUTABLE);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&_pid, GAME_SERVER_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ServerProcess() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
         }
     }
-    if (config.players == 0 || config.clients == 0) return 2;
+    pid_t pid() const { return _pid; }
+    // The port of its banner line, or -1 when none came within 10 s.
+    int port() {
+        for (int i = 0; i < 1000 && _pid > 0; ++i) {
+            std::ifstream out(_outputPath);
+            std::string banner;
+            if (std::getline(out, banner)) {
+                std::size_t colon = banner.find(':');
+                std::size_t space = banner.find(' ', colon == std::string::npos ? 0 : colon);
+                if (banner.rfind("listening on ", 0) == 0 && colon != std::string::npos && space != std::string::npos) {
+                    return std::atoi(banner.substr(colon + 1, space - colon - 1).c_str());
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    // Resident memory now and at its peak, in KiB, from /proc.
+    std::pair<long, long> memoryKiB() const {
+        std::ifstream status("/proc/" + std::to_string(_pid) + "/status");
+        long rss = 0, peak = 0;
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmRSS:", 0) == 0) rss = std::atol(line.c_str() + 6);
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+        }
+        return {rss, peak};
+    }
+    // SIGTERM; the exit status, or -1.
+    int terminate() { return servertest::terminateAndWait(_pid); }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "server-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const std::filesystem::path dir = pattern;
+private:
+    pid_t _pid = -1;
+    std::string _outputPath;
+};
+
+int connectNonBlocking(int port) {
+    int sock = servertest::connectLoopback(port);
+    if (sock >= 0) ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    return sock;
+}
+
+// Idle connections and slow-loris clients held open against a server on one thread: every
+// connection the server closes is opened again at once, as an attacker would.
+class Swarm {
+public:
+    Swarm(int port, std::size_t idle, std::size_t slow) : _port(port), _idle(idle), _slow(slow) {}
+    ~Swarm() { stop(); }
+
+    void start() { _thread = std::thread([this] { run(); }); }
+    void stop() {
+        _stopping = true;
+        if (_thread.joinable()) _thread.join();
+    }
+    std::size_t open() const { return _open; }
+    std::size_t reopened() const { return _reopened; }
+    std::size_t timedOut() const { return _timedOut; }
+    std::size_t failedConnects() const { return _failedConnects; }
+    bool ready() const { return _ready; }
+    void sample() {
+        std::size_t now = _open;
+        if (now < _fewestOpen) _fewestOpen = now;
+    }
+    std::size_t fewestOpen() const { return _fewestOpen; }
+
+private:
+    struct Connection {
+        bool slow = false;
+        std::size_t sent = 0;
+    };
+
+    void add(bool slow) {
+        int sock = connectNonBlocking(_port);
+        if (sock < 0) {
+            _failedConnects++;
+            _pending.push_back(slow);
+            return;
+        }
+        if (static_cast<std::size_t>(sock) >= _connections.size()) _connections.resize(static_cast<std::size_t>(sock) + 1);
+        _connections[static_cast<std::size_t>(sock)] = {slow, 0};
+        _used.insert(sock);
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP;
+        event.data.fd = sock;
+        ::epoll_ctl(_epoll, EPOLL_CTL_ADD, sock, &event);
+        _open++;
+    }
+
+    void drop(int sock) {
+        ::epoll_ctl(_epoll, EPOLL_CTL_DEL, sock, nullptr);
+        ::close(sock);
+        _used.erase(sock);
+        _open--;
+    }
+
+    void run() {
+        _epoll = ::epoll_create1(0);
+        for (std::size_t i = 0; i < _idle + _slow; ++i) add(i >= _idle);
+        _ready = true;
+        static const std::string head = "POST /api/get_date.php HTTP/1.1\r\nHost: game\r\nX-Padding: ";
+        Clock::time_point nextByte = Clock::now();
+        std::vector<epoll_event> events(1024);
+        while (!_stopping) {
+            int n = ::epoll_wait(_epoll, events.data(), static_cast<int>(events.size()), 50);
+            for (int i = 0; i < n; ++i) {
+                int sock = events[static_cast<std::size_t>(i)].data.fd;
+                char buffer[1024];
+                ssize_t got;
+                bool closed = false;
+                while ((got = ::recv(sock, buffer, sizeof buffer, 0)) > 0) {
+                    if (std::string_view(buffer, static_cast<std::size_t>(got)).find(" 408 ") != std::string_view::npos) {
+                        _timedOut++;
+                    }
+                }
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed = true;
+                if (events[static_cast<std::size_t>(i)].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) closed = true;
+                if (closed) {
+                    bool slow = _connections[static_cast<std::size_t>(sock)].slow;
+                    drop(sock);
+                    _reopened++;
+                    add(slow);
+                }
+            }
+            std::vector<bool> retry;
+            retry.swap(_pending);
+            for (bool slow : retry) add(slow);
+            if (Clock::now() >= nextByte) {
+                nextByte += std::chrono::seconds(1);
+                for (int sock : _used) {
+                    Connection& c = _connections[static_cast<std::size_t>(sock)];
+                    if (!c.slow) continue;
+                    char byte = c.sent < head.size() ? head[c.sent] : 'a';
+                    if (::send(sock, &byte, 1, MSG_NOSIGNAL) == 1) c.sent++;
+                }
+            }
+        }
+        for (int sock : std::vector<int>(_used.begin(), _used.end())) drop(sock);
+        ::close(_epoll);
+    }
+
+    int _port;
+    std::size_t _idle, _slow;
+    int _epoll = -1;
+    std::vector<Connection> _connections;  // by socket
+    std::set<int> _used;
+    std::vector<bool> _pending;  // connections to open again after a failed connect
+    std::thread _thread;
+    std::atomic<bool> _stopping{false};
+    std::atomic<bool> _ready{false};
+    std::atomic<std::size_t> _fewestOpen{SIZE_MAX};
+    std::atomic<std::size_t> _open{0}, _reopened{0}, _timedOut{0}, _failedConnects{0};
+};
+
+using Check = std::function<void(bool, const std::string&)>;
+
+void throughputPhase(const Config& config, const std::filesystem::path& dir, const Check& check,
+                     std::vector<Phase>& phases) {
     const std::string dbPath = (dir / "players.sqlite").string();
-    std::printf("server_bench: %zu players, %zu clients, %zu time requests, %u hardware threads, database %s\n",
-                config.players, config.clients, config.dateRequests, std::thread::hardware_concurrency(),
-                dbPath.c_str());
-
     std::mt19937_64 random(20240601);
     std::vector<std::string> uuids(config.players);
     for (std::string& uuid : uuids) uuid = servertest::randomUuid(random);
     std::vector<std::string> ids(config.players);
-    bool ok = true;
-    auto check = [&](bool passed, const std::string& what) {
-        std::printf("check: %-60s %s\n", what.c_str(), passed ? "ok" : "FAILED");
-        ok = ok && passed;
-    };
     auto registration = [&](httplib::Client& http, std::size_t i) {
         return postBody(http, "/api/create_player.php",
                         "uuid=" + uuids[i] + "&version=1.0.0&os=Android&lang=ja", "application/x-www-form-urlencoded");
@@ -166,15 +356,13 @@ int main(int argc, char** argv) {
     gameserver::ServerSettings settings;
     settings.port = 0;
     settings.threads = static_cast<int>(config.clients) * 2;
-
-    std::vector<Phase> phases;
     {
         LogFile log((dir / "server-1.log").string());
         settings.log = [&log](std::string_view line) { log.write(line); };
         gameserver::SqlitePlayerStore store(dbPath);
         gameserver::GameServer server(store, settings);
         int port = server.start();
-        if (port <= 0) return 1;
+        if (port <= 0) return check(false, "server started");
         phases.push_back(runPhase("register new players", port, config.clients, config.players, registration,
                                   [&](std::size_t i, const std::string& reply) {
                                       ids[i] = reply;
@@ -200,15 +388,13 @@ int main(int argc, char** argv) {
         check(found == config.players, std::to_string(found) + " uuids found again with their ids after a restart");
         gameserver::GameServer server(store, settings);
         int port = server.start();
-        if (port <= 0) return 1;
+        if (port <= 0) return check(false, "server restarted");
         phases.push_back(runPhase("register known players", port, config.clients, config.players, registration,
                                   [&](std::size_t i, const std::string& reply) { return reply == ids[i]; }));
         check(phases.back().failures == 0, "every known uuid answered its first id over HTTP");
         check(store.playerCount() == static_cast<std::int64_t>(config.players), "no row added by the repeats");
 
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
+        const std::int64_t now = unixNow();
         phases.push_back(runPhase(
             "server time", port, config.clients, config.dateRequests,
             [](httplib::Client& http, std::size_t) { return postBody(http, "/api/get_date.php", "", ""); },
@@ -218,6 +404,170 @@ int main(int argc, char** argv) {
         check(phases.back().failures == 0, "every time request answered the time");
         server.stop();
     }
+}
+
+// One client registering new players and asking for the time in turn, each request on a new
+// connection as the game sends it, for the given time. Samples the server's memory and the
+// swarm's open connections on the way when given.
+std::vector<Phase> normalClient(int port, std::size_t seconds, const std::string& label, ServerProcess* server,
+                                Swarm* swarm, long* peakRss) {
+    Phase registrations, dates;
+    registrations.name = "register " + label;
+    dates.name = "get_date " + label;
+    std::mt19937_64 random(777 + seconds);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::seconds(seconds);
+    Clock::time_point nextSample = start;
+    while (Clock::now() < end) {
+        for (Phase* phase : {&registrations, &dates}) {
+            httplib::Client http("127.0.0.1", port);
+            http.set_connection_timeout(5, 0);
+            http.set_read_timeout(5, 0);
+            http.set_write_timeout(5, 0);
+            std::string uuid = servertest::randomUuid(random);
+            Clock::time_point sent = Clock::now();
+            std::string reply = phase == &registrations
+                                    ? postBody(http, "/api/create_player.php",
+                                               "uuid=" + uuid + "&version=1.0.0&os=Android&lang=ja",
+                                               "application/x-www-form-urlencoded")
+                                    : postBody(http, "/api/get_date.php", "", "");
+            phase->latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            phase->requests++;
+            if (!isId(reply)) phase->failures++;
+        }
+        if (Clock::now() >= nextSample) {
+            nextSample += std::chrono::milliseconds(500);
+            if (server && peakRss) *peakRss = std::max(*peakRss, server->memoryKiB().first);
+            if (swarm) swarm->sample();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<Phase> both = {registrations, dates};
+    for (Phase& phase : both) {
+        phase.seconds = elapsed;
+        std::sort(phase.latenciesMs.begin(), phase.latenciesMs.end());
+    }
+    return both;
+}
+
+void hostilePhase(const Config& config, const std::filesystem::path& dir, const Check& check,
+                  std::vector<Phase>& phases) {
+    ServerProcess server({"--port", "0", "--db", (dir / "hostile.sqlite").string()},
+                         (dir / "hostile-server.log").string());
+    const int port = server.port();
+    if (port <= 0) return check(false, "game_server started");
+    std::printf("hostile: game_server pid %d on port %d; then %zu idle and %zu slow-loris connections\n",
+                static_cast<int>(server.pid()), port, config.idle, config.slow);
+    std::fflush(stdout);
+
+    // The same client first alone, for a baseline of what the disk and machine give.
+    std::vector<Phase> alone = normalClient(port, config.loadSeconds / 3 + 1, "alone", nullptr, nullptr, nullptr);
+    for (Phase& phase : alone) phases.push_back(std::move(phase));
+
+    Swarm swarm(port, config.idle, config.slow);
+    swarm.start();
+    while (!swarm.ready()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::printf("hostile: %zu connections open (%zu connects failed); the normal client starts\n", swarm.open(),
+                swarm.failedConnects());
+    std::fflush(stdout);
+    long peakRss = 0;
+    std::size_t fewestOpen = swarm.open();
+    std::vector<Phase> loaded = normalClient(port, config.loadSeconds, "under load", &server, &swarm, &peakRss);
+    fewestOpen = swarm.fewestOpen();
+    const long highWater = server.memoryKiB().second;
+    swarm.stop();
+    const Phase& registrations = loaded[0];
+    const Phase& dates = loaded[1];
+    phases.insert(phases.end(), loaded.begin(), loaded.end());
+    std::printf("hostile: %zu connections reopened after the server closed them (%zu of them with a 408), at least "
+                "%zu open at every sample\n",
+                swarm.reopened(), swarm.timedOut(), fewestOpen);
+    std::printf("hostile: server resident memory peak %.1f MiB (sampled %.1f MiB)\n", highWater / 1024.0,
+                peakRss / 1024.0);
+    check(registrations.failures == 0 && dates.failures == 0, "every request of the normal client answered");
+    check(percentile(registrations.latenciesMs, 0.99) < 100 && percentile(dates.latenciesMs, 0.99) < 100,
+          "p99 of the normal client under 100 ms");
+    check(highWater < 256 * 1024, "server memory under 256 MiB");
+    check(server.terminate() == 0, "game_server stopped by SIGTERM with status 0");
+    std::ifstream log((dir / "hostile-server.log").string());
+    std::size_t incomplete = 0;
+    for (std::string line; std::getline(log, line);) incomplete += line.find(" incomplete-head ") != std::string::npos;
+    std::printf("hostile: %zu log lines of heads never completed\n", incomplete);
+}
+
+bool parseCount(const char* text, std::size_t& out) {
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (!*text || *end || text[0] == '-') return false;
+    out = static_cast<std::size_t>(value);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Config config;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::size_t* target = arg == "--players"         ? &config.players
+                              : arg == "--clients"       ? &config.clients
+                              : arg == "--date-requests" ? &config.dateRequests
+                              : arg == "--idle"          ? &config.idle
+                              : arg == "--slow"          ? &config.slow
+                              : arg == "--load-seconds"  ? &config.loadSeconds
+                                                         : nullptr;
+        if (i + 1 >= argc || (!target && arg != "--phases")) {
+            std::fprintf(stderr, "server_bench: %s %s\n%s", target || arg == "--phases" ? "no value for" : "unknown option",
+                         arg.c_str(), kUsage);
+            return 2;
+        }
+        const char* value = argv[++i];
+        if (target) {
+            if (!parseCount(value, *target)) {
+                std::fprintf(stderr, "server_bench: bad number %s for %s\n%s", value, arg.c_str(), kUsage);
+                return 2;
+            }
+            continue;
+        }
+        config.phases.clear();
+        std::stringstream list(value);
+        for (std::string phase; std::getline(list, phase, ',');) {
+            if (phase != "throughput" && phase != "hostile") {
+                std::fprintf(stderr, "server_bench: unknown phase %s\n%s", phase.c_str(), kUsage);
+                return 2;
+            }
+            config.phases.insert(phase);
+        }
+    }
+    if (config.players == 0 || config.clients == 0 || config.loadSeconds == 0) {
+        std::fprintf(stderr, "server_bench: players, clients and load seconds must be at least 1\n%s", kUsage);
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("server_bench: open-file limit %llu\n",
+                static_cast<unsigned long long>(gameserver::raiseOpenFileLimit()));
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "server-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const std::filesystem::path dir = pattern;
+    std::printf("server_bench: %zu players, %zu clients, %zu time requests, %u hardware threads, in %s\n",
+                config.players, config.clients, config.dateRequests, std::thread::hardware_concurrency(),
+                dir.c_str());
+
+    bool ok = true;
+    Check check = [&](bool passed, const std::string& what) {
+        std::printf("check: %-60s %s\n", what.c_str(), passed ? "ok" : "FAILED");
+        std::fflush(stdout);
+        ok = ok && passed;
+    };
+    std::vector<Phase> phases;
+    if (config.phases.count("throughput")) throughputPhase(config, dir, check, phases);
+    if (config.phases.count("hostile")) hostilePhase(config, dir, check, phases);
 
     std::printf("\n");
     for (const Phase& phase : phases) print(phase);

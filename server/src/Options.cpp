@@ -61,7 +61,7 @@ std::string usage() {
            "  --maintenance          start in maintenance mode\n"
            "  --maintenance-file P   maintenance is on while P exists\n"
            "                         (default maintenance.flag beside the database)\n"
-           "  --threads N            connections served at once (default 128)\n";
+           "  --threads N            registrations handed to the database at once (default 128)\n";
 }
 
 std::string maintenanceFileFor(const Options& options) {

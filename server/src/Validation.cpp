@@ -86,7 +86,7 @@ bool isWellFormedForm(std::string_view body) {
         std::size_t equals = pair.find('=');
         if (equals == 0 || equals == std::string_view::npos) return false;
         if (pair.find('=', equals + 1) != std::string_view::npos) return false;
-        // The HTTP library drops a pair repeated word for word, so repeats are caught here.
+        // A key repeated word for word; a repeat spelled otherwise is caught once decoded.
         for (std::string_view key : keys) {
             if (key == pair.substr(0, equals)) return false;
         }
@@ -99,6 +99,42 @@ bool isWellFormedForm(std::string_view body) {
         if (end == std::string_view::npos) return true;
         start = end + 1;
     }
+}
+
+std::string decodePercent(std::string_view text, bool plusIsBlank) {
+    auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isHex(text[i + 1]) &&
+            isHex(text[i + 2])) {
+            out += static_cast<char>(value(text[i + 1]) * 16 + value(text[i + 2]));
+            i += 2;
+        } else if (text[i] == '+' && plusIsBlank) {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view body) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view pair = body.substr(start, end - start);
+        if (!pair.empty()) {
+            std::size_t equals = pair.find('=');
+            std::string_view key = pair.substr(0, equals);
+            std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+            pairs.emplace_back(decodePercent(key, true), decodePercent(value, true));
+        }
+        start = end + 1;
+    }
+    return pairs;
 }
 
 std::string uuidTag(std::string_view uuid) {

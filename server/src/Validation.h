@@ -2,6 +2,8 @@
 // Checks on what a client sends, and the forms in which requests are written to the log.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace gameserver {
 
@@ -14,8 +16,13 @@ std::string toLowerAscii(std::string text);
 // "application/x-www-form-urlencoded", optionally with parameters.
 bool isFormContentType(std::string_view contentType);
 // Pairs "key=value" joined by "&", each key non-empty and not repeated, no further "=", every
-// "%" followed by two hexadecimal digits. The decoding itself is the HTTP library's.
+// "%" followed by two hexadecimal digits.
 bool isWellFormedForm(std::string_view body);
+// The pairs of a form body, keys and values decoded ("%XX", "+" for a blank), in order. A
+// pair without "=" has an empty value; empty pairs are skipped.
+std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view body);
+// "%XX" decoded; a "%" not followed by two hexadecimal digits stays as it is.
+std::string decodePercent(std::string_view text, bool plusIsBlank = false);
 
 // A short tag that tells requests of one uuid apart in the log without revealing it.
 std::string uuidTag(std::string_view uuid);

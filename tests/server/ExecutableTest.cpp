@@ -1,4 +1,5 @@
 // game_server as a program, spoken to with the curl command as any client would.
+#include "Sockets.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +69,7 @@ public:
     }
 
     // Sends SIGTERM and returns the exit status.
-    int terminate() {
-        ::kill(_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(_pid, &status, 0);
-        _pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int terminate() { return servertest::terminateAndWait(_pid); }
 
 private:
     pid_t _pid = -1;

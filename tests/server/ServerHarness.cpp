@@ -1,4 +1,5 @@
 #include "ServerHarness.h"
+#include "Sockets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace servertest {
 
@@ -73,15 +76,10 @@ std::string registerPlayer(httplib::Client& http, const std::string& uuid) {
 }
 
 int rawStatus(int port, const std::string& request) {
-    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    int sock = connectLoopback(port);
     if (sock < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int status = -1;
-    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(sock, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    if (::send(sock, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         // Only the status line matters; the rest of the reply is left unread.
         std::string reply;
         pollfd ready{sock, POLLIN, 0};
@@ -96,6 +94,87 @@ int rawStatus(int port, const std::string& request) {
     }
     ::close(sock);
     return status;
+}
+
+RawConnection::RawConnection(int port) {
+    _sock = connectLoopback(port);
+    if (_sock < 0) return;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(_sock, reinterpret_cast<sockaddr*>(&local), &length) == 0) _localPort = ntohs(local.sin_port);
+}
+
+RawConnection::~RawConnection() { close(); }
+
+void RawConnection::close() {
+    if (_sock >= 0) ::close(_sock);
+    _sock = -1;
+}
+
+bool RawConnection::send(const std::vector<std::string>& pieces, int pauseMs) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        const std::string& piece = pieces[i];
+        if (::send(_sock, piece.data(), piece.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(piece.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RawConnection::replyWaiting(int timeoutMs) {
+    pollfd ready{_sock, POLLIN, 0};
+    return ::poll(&ready, 1, timeoutMs) == 1;
+}
+
+std::string RawConnection::readUntilClosed(int quietMs, bool& closed) {
+    std::string received;
+    closed = false;
+    pollfd ready{_sock, POLLIN, 0};
+    while (::poll(&ready, 1, quietMs) == 1) {
+        char buffer[4096];
+        ssize_t n = ::recv(_sock, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed = true;
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received;
+}
+
+std::vector<std::string> split(const std::string& bytes, std::vector<std::size_t> offsets) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t offset : offsets) {
+        if (offset <= start || offset >= bytes.size()) continue;
+        pieces.push_back(bytes.substr(start, offset - start));
+        start = offset;
+    }
+    pieces.push_back(bytes.substr(start));
+    return pieces;
+}
+
+std::vector<RawReply> parseReplies(const std::string& bytes) {
+    std::vector<RawReply> replies;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find("\r\n\r\n", at);
+        if (end == std::string::npos) break;
+        RawReply reply;
+        reply.headers = bytes.substr(at, end - at);
+        if (std::sscanf(reply.headers.c_str(), "HTTP/1.%*d %d", &reply.status) != 1) break;
+        std::size_t length = 0;
+        std::string lower = reply.headers;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t field = lower.find("\r\ncontent-length:");
+        if (field != std::string::npos) length = std::strtoul(lower.c_str() + field + 17, nullptr, 10);
+        at = end + 4;
+        reply.body = bytes.substr(at, length);
+        at += length;
+        replies.push_back(std::move(reply));
+    }
+    return replies;
 }
 
 }  // namespace servertest

@@ -57,4 +57,40 @@ std::string registerPlayer(httplib::Client& http, const std::string& uuid);
 // Sends bytes as they are and returns the status of the reply, or -1 when none came.
 int rawStatus(int port, const std::string& request);
 
+// A client socket that writes exactly the bytes it is given, as a hostile client would.
+class RawConnection {
+public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return _sock >= 0; }
+    int localPort() const { return _localPort; }
+    // Each piece in a write of its own, a short pause between them. False when a write fails.
+    bool send(const std::vector<std::string>& pieces, int pauseMs = 15);
+    bool send(const std::string& bytes) { return send(std::vector<std::string>{bytes}); }
+    // Whether bytes (or the end) arrive within the time.
+    bool replyWaiting(int timeoutMs);
+    // Everything that arrives until the server closes, or until nothing has come for
+    // `quietMs`. `closed` tells which.
+    std::string readUntilClosed(int quietMs, bool& closed);
+    void close();
+
+private:
+    int _sock = -1;
+    int _localPort = 0;
+};
+
+// Cuts bytes into pieces at the given offsets (those past the end are ignored).
+std::vector<std::string> split(const std::string& bytes, std::vector<std::size_t> offsets);
+
+struct RawReply {
+    int status = 0;
+    std::string headers;  // as sent, lines joined by CRLF
+    std::string body;
+};
+// The replies in a stream of bytes, in order; framing by Content-Length.
+std::vector<RawReply> parseReplies(const std::string& bytes);
+
 }  // namespace servertest

@@ -39,13 +39,13 @@ TEST_F(OwnersTest, InitLoadsTheGirlThePlayerRowNames) {
 
 TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
     enum Move { SLIDE, FADE, NONE };
-    struct Case { void (*replace)(); const char* screen; Move move; };
+    struct Case { void (*replace)(); const char* screen; Move move; bool built = false; };
     const Case cases[] = {
-        {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE},
+        {&SceneManager::replaceToScenario, "ScenarioScene", SLIDE, true},
         {&SceneManager::replaceToMainGame, "MainGameScene", SLIDE},
-        {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE},
-        {&SceneManager::replaceToDating, "DatingScene", SLIDE},
-        {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE},
+        {&SceneManager::replaceToChallenge, "ChallengeScene", SLIDE, true},
+        {&SceneManager::replaceToDating, "DatingScene", SLIDE, true},
+        {&SceneManager::replaceToDecisiveBattle, "DecisiveBattleScene", FADE, true},
         {&SceneManager::replaceToUnlockMain, "UnlockMainScene", SLIDE},
         {&SceneManager::replaceToUnlockMeats, "UnlockMeatsScene", NONE},
         {&SceneManager::replaceToUnlockMeatsNum, "UnlockMeatsNumScene", NONE},
@@ -55,7 +55,7 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         {&SceneManager::replaceToCollectionMens, "CollectionMensScene", NONE},
         {&SceneManager::replaceToCollectionStorys, "CollectionStorysScene", NONE},
         {&SceneManager::replaceToOption, "OptionScene", SLIDE},
-        {&SceneManager::replaceToEnding, "EndingScene", NONE},
+        {&SceneManager::replaceToEnding, "EndingScene", NONE, true},
     };
     auto* director = engine::Director::getInstance();
     director->runWithScene(engine::Scene::create());
@@ -78,7 +78,10 @@ TEST_F(OwnersTest, EachDestinationHasItsFixedTransition) {
         }
         ASSERT_GE(destination->getChildrenCount(), 2u);
         EXPECT_EQ(destination->getChildren().at(1)->getName(), c.screen);
-        EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        // A screen still to come is a stand-in showing its own name.
+        if (!c.built) {
+            EXPECT_EQ(harness.allLabelTexts(destination), std::vector<std::string>{c.screen});
+        }
         harness.advance(1.1);
         EXPECT_EQ(mainLayerName(), c.screen);
         EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(director->getRunningScene()), nullptr);

@@ -3,6 +3,7 @@
 // the pages "/support.html", "/rule.html", "/credit.html". Reply codes: see server/README.md.
 #include "gameserver/PlayerStore.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,10 +15,19 @@ namespace gameserver {
 struct ServerSettings {
     std::string host = "127.0.0.1";
     int port = 8720;   // 0 picks a free port
-    int threads = 128; // each open connection holds one worker while it lasts
+    // Registrations handed to the store at once; the store may block (a disk sync, a round
+    // trip to the database), so these run beside the connections, not on them.
+    int threads = 128;
+    // Threads that serve the connections; 0: one per hardware thread, at most 4.
+    int ioThreads = 0;
     bool maintenance = false;
     // Maintenance is also on while this file exists; checked at every request. Empty: none.
     std::string maintenanceFile;
+    // A request's whole head must arrive within this time, counted from the connection (the
+    // first request) or from its first byte (the next ones on a kept-alive connection).
+    std::chrono::milliseconds headDeadline{10000};
+    // A kept-alive connection waiting for its next request is closed after this time.
+    std::chrono::milliseconds idleDeadline{5000};
     // Unix time in whole seconds; empty means the system clock.
     std::function<std::int64_t()> clock;
     // Receives one line (without newline) per request; calls never overlap. Empty: no log.
@@ -35,16 +45,21 @@ public:
     // Binds and serves on threads of its own; returns the bound port once connections are
     // accepted, or -1 when the address cannot be bound. Call once.
     int start();
-    // Returns when every worker has finished; a client holding an idle keep-alive connection
-    // delays this by up to the keep-alive time-out (2 s).
+    // Closes every connection waiting for a request and returns once the requests in progress
+    // have been answered.
     void stop();
 
     void setMaintenance(bool on);
     bool inMaintenance() const;
 
+    struct Impl;  // the connections' side reaches it too
+
 private:
-    struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::shared_ptr<Impl> _impl;
 };
+
+// Raises this process's limit of open files to its hard limit, so that the server can hold as
+// many connections as the system allows. Returns the limit now in force.
+std::uint64_t raiseOpenFileLimit();
 
 }  // namespace gameserver
