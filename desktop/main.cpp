@@ -1,6 +1,7 @@
 // The game on a desktop: the engine's window backend (or none), the desktop host, and the
 // game's application, as a phone would start them.
 #include <cxxabi.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "host/DesktopHost.h"
 #include "host/SdlPlatform.h"
 #include "sdl/SdlBackend.h"
+#include "sdl/SdlSurfaceCapture.h"
 
 #ifndef GAME_RESOURCE_DIR
 #define GAME_RESOURCE_DIR "resources"
@@ -153,6 +155,35 @@ void runFrames(const desktop::DesktopOptions& options, const std::function<void(
     }
 }
 
+// The ALSA library prints its own errors on stderr (eight lines without a sound card) before
+// SDL reports the failure, which the game logs in one line: its printing is switched off. The
+// library is loaded here first, so SDL's later load finds it with the handler set.
+void ignoreAudioLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAudioLibrary() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;  // no ALSA: nothing prints
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignoreAudioLibraryError);
+    }
+    // Kept open for the process's life, so that the handler stays.
+}
+
+constexpr const char* NO_DISPLAY = "game: no display to open a window on; run with --headless\n";
+
+// Whether a window can be shown. An explicit SDL_VIDEODRIVER is taken at its word (the
+// offscreen driver runs the window backend without a display); otherwise SDL would fall back
+// to its offscreen driver and the game would run where nobody can see it.
+bool hasDisplay() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
 bool writeScreenshot(const std::string& path) {
     auto* director = engine::Director::getInstance();
     engine::CaptureBackend* capture = engine::Services::get().capture;
@@ -214,20 +245,37 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         std::unique_ptr<engine::headless::HeadlessBackend> headless;
+        std::unique_ptr<engine::sdl::SdlSurfaceCapture> pictures;
         std::unique_ptr<engine::sdl::SdlBackend> window;
         std::unique_ptr<host::HostPlatform> platform;
         std::function<void(float)> step;
         if (options.headless) {
             headless = std::make_unique<engine::headless::HeadlessBackend>();
             headless->install();
+            // Screenshots and text sizes as the window has them, Japanese text included.
+            pictures = std::make_unique<engine::sdl::SdlSurfaceCapture>();
+            if (pictures->open()) {
+                pictures->install();
+            } else {
+                engine::log("no text library (%s): screenshots draw boxes", pictures->getError().c_str());
+            }
             platform = std::make_unique<host::MemoryPlatform>();
             step = [director](float dt) { director->mainLoop(dt); };
         } else {
+            if (!hasDisplay()) {
+                std::fputs(NO_DISPLAY, stderr);
+                return 1;
+            }
+            quietAudioLibrary();
             engine::sdl::SdlOptions sdlOptions;
             sdlOptions.title = TITLE;
             window = std::make_unique<engine::sdl::SdlBackend>(sdlOptions);
             if (!window->init()) {
                 std::fprintf(stderr, "game: no window: %s (try --headless)\n", window->getError().c_str());
+                return 1;
+            }
+            if (window->isOffscreen() && !std::getenv("SDL_VIDEODRIVER")) {
+                std::fputs(NO_DISPLAY, stderr);  // SDL fell back to drawing where nobody sees it
                 return 1;
             }
             platform = std::make_unique<host::SdlPlatform>(window->getWindow());

@@ -1,11 +1,14 @@
 // game_server: serves the game's web API until SIGINT or SIGTERM.
 #include "gameserver/GameServer.h"
 #include "gameserver/Options.h"
+#include "gameserver/PostgresPlayerStore.h"
 #include "gameserver/SqlitePlayerStore.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 
 int main(int argc, char** argv) {
@@ -29,7 +32,15 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        gameserver::SqlitePlayerStore store(options.databasePath);
+        std::unique_ptr<gameserver::PlayerStore> store;
+        if (gameserver::isPostgresUri(options.databasePath)) {
+            // One connection per registration handed to the store at once, within reason for the
+            // database's own limit when several servers share it.
+            store = std::make_unique<gameserver::PostgresPlayerStore>(options.databasePath,
+                                                                     std::min(options.threads, 32));
+        } else {
+            store = std::make_unique<gameserver::SqlitePlayerStore>(options.databasePath);
+        }
         gameserver::ServerSettings settings;
         settings.host = options.host;
         settings.port = options.port;
@@ -41,14 +52,14 @@ int main(int argc, char** argv) {
             std::fputc('\n', stdout);
             std::fflush(stdout);
         };
-        gameserver::GameServer server(store, settings);
+        gameserver::GameServer server(*store, settings);
         int port = server.start();
         if (port < 0) {
             std::cerr << "game_server: cannot listen on " << options.host << ":" << options.port << "\n";
             return 1;
         }
         std::printf("listening on %s:%d (database %s, maintenance file %s)\n", options.host.c_str(), port,
-                    options.databasePath.c_str(), settings.maintenanceFile.c_str());
+                    gameserver::withoutPassword(options.databasePath).c_str(), settings.maintenanceFile.c_str());
         std::fflush(stdout);
 
         int received = 0;

@@ -10,11 +10,16 @@
 // slow-loris clients (one header byte a second) open against it, opening them again as the
 // server's deadlines close them, while a normal client registers and asks for the time, each
 // request on a new connection. Reports the normal client's latencies and the server's memory.
+// Phase "postgres": two game_server processes on one PostgreSQL that this program starts in a
+// temporary directory; the clients register the players through both, then again through the
+// other server.
 // Prints throughput and latency percentiles of each phase; exits 1 when a check fails.
 #include "gameserver/GameServer.h"
+#include "gameserver/PostgresPlayerStore.h"
 #include "gameserver/SqlitePlayerStore.h"
 #include "RandomUuid.h"
 #include "Sockets.h"
+#include "TestPostgres.h"
 
 #include <httplib.h>
 
@@ -65,23 +70,23 @@ struct Config {
     std::size_t idle = 10000;
     std::size_t slow = 500;
     std::size_t loadSeconds = 30;
-    std::set<std::string> phases = {"throughput", "hostile"};
+    std::set<std::string> phases = {"throughput", "hostile", "postgres"};
 };
 
 const char* const kUsage =
     "usage: server_bench [--players N] [--clients N] [--date-requests N] [--idle N] [--slow N]\n"
     "                    [--load-seconds N] [--phases LIST] [--help]\n"
-    "  --players N        players registered in the throughput phase (default 20000)\n"
-    "  --clients N        concurrent clients of the throughput phase (default 64)\n"
+    "  --players N        players registered in the throughput and postgres phases (default 20000)\n"
+    "  --clients N        concurrent clients of those phases (default 64)\n"
     "  --date-requests N  time requests of the throughput phase (default 200000)\n"
     "  --idle N           idle connections held open in the hostile phase (default 10000)\n"
     "  --slow N           slow-loris clients of the hostile phase (default 500)\n"
     "  --load-seconds N   length of the hostile phase (default 30)\n"
-    "  --phases LIST      comma-separated: throughput, hostile (default both)\n";
+    "  --phases LIST      comma-separated: throughput, hostile, postgres (default all)\n";
 
 // Runs `count` requests spread over the clients; `request(client, index)` returns the reply
 // body, or "" on a transport failure.
-Phase runPhase(const std::string& name, int port, std::size_t clients, std::size_t count,
+Phase runPhase(const std::string& name, const std::vector<int>& ports, std::size_t clients, std::size_t count,
                const std::function<std::string(httplib::Client&, std::size_t)>& request,
                const std::function<bool(std::size_t, const std::string&)>& accept) {
     Phase phase;
@@ -95,7 +100,8 @@ Phase runPhase(const std::string& name, int port, std::size_t clients, std::size
     std::vector<std::thread> threads;
     for (std::size_t c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
-            httplib::Client http("127.0.0.1", port);
+            // Client c talks to server c modulo their number, as a load balancer would spread them.
+            httplib::Client http("127.0.0.1", ports[c % ports.size()]);
             http.set_keep_alive(true);
             http.set_tcp_nodelay(true);
             http.set_connection_timeout(5, 0);
@@ -342,17 +348,24 @@ private:
 
 using Check = std::function<void(bool, const std::string&)>;
 
+std::vector<std::string> randomUuids(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::vector<std::string> uuids(count);
+    for (std::string& uuid : uuids) uuid = servertest::randomUuid(random);
+    return uuids;
+}
+
+std::string registerPlayer(httplib::Client& http, const std::string& uuid) {
+    return postBody(http, "/api/create_player.php", "uuid=" + uuid + "&version=1.0.0&os=Android&lang=ja",
+                    "application/x-www-form-urlencoded");
+}
+
 void throughputPhase(const Config& config, const std::filesystem::path& dir, const Check& check,
                      std::vector<Phase>& phases) {
     const std::string dbPath = (dir / "players.sqlite").string();
-    std::mt19937_64 random(20240601);
-    std::vector<std::string> uuids(config.players);
-    for (std::string& uuid : uuids) uuid = servertest::randomUuid(random);
+    const std::vector<std::string> uuids = randomUuids(config.players, 20240601);
     std::vector<std::string> ids(config.players);
-    auto registration = [&](httplib::Client& http, std::size_t i) {
-        return postBody(http, "/api/create_player.php",
-                        "uuid=" + uuids[i] + "&version=1.0.0&os=Android&lang=ja", "application/x-www-form-urlencoded");
-    };
+    auto registration = [&](httplib::Client& http, std::size_t i) { return registerPlayer(http, uuids[i]); };
     gameserver::ServerSettings settings;
     settings.port = 0;
     settings.threads = static_cast<int>(config.clients) * 2;
@@ -363,7 +376,7 @@ void throughputPhase(const Config& config, const std::filesystem::path& dir, con
         gameserver::GameServer server(store, settings);
         int port = server.start();
         if (port <= 0) return check(false, "server started");
-        phases.push_back(runPhase("register new players", port, config.clients, config.players, registration,
+        phases.push_back(runPhase("register new players", {port}, config.clients, config.players, registration,
                                   [&](std::size_t i, const std::string& reply) {
                                       ids[i] = reply;
                                       return isId(reply);
@@ -389,14 +402,14 @@ void throughputPhase(const Config& config, const std::filesystem::path& dir, con
         gameserver::GameServer server(store, settings);
         int port = server.start();
         if (port <= 0) return check(false, "server restarted");
-        phases.push_back(runPhase("register known players", port, config.clients, config.players, registration,
+        phases.push_back(runPhase("register known players", {port}, config.clients, config.players, registration,
                                   [&](std::size_t i, const std::string& reply) { return reply == ids[i]; }));
         check(phases.back().failures == 0, "every known uuid answered its first id over HTTP");
         check(store.playerCount() == static_cast<std::int64_t>(config.players), "no row added by the repeats");
 
         const std::int64_t now = unixNow();
         phases.push_back(runPhase(
-            "server time", port, config.clients, config.dateRequests,
+            "server time", {port}, config.clients, config.dateRequests,
             [](httplib::Client& http, std::size_t) { return postBody(http, "/api/get_date.php", "", ""); },
             [now](std::size_t, const std::string& reply) {
                 return isId(reply) && std::llabs(std::stoll(reply) - now) < 600;
@@ -426,11 +439,8 @@ std::vector<Phase> normalClient(int port, std::size_t seconds, const std::string
             http.set_write_timeout(5, 0);
             std::string uuid = servertest::randomUuid(random);
             Clock::time_point sent = Clock::now();
-            std::string reply = phase == &registrations
-                                    ? postBody(http, "/api/create_player.php",
-                                               "uuid=" + uuid + "&version=1.0.0&os=Android&lang=ja",
-                                               "application/x-www-form-urlencoded")
-                                    : postBody(http, "/api/get_date.php", "", "");
+            std::string reply = phase == &registrations ? registerPlayer(http, uuid)
+                                                        : postBody(http, "/api/get_date.php", "", "");
             phase->latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
             phase->requests++;
             if (!isId(reply)) phase->failures++;
@@ -496,6 +506,47 @@ void hostilePhase(const Config& config, const std::filesystem::path& dir, const 
     std::printf("hostile: %zu log lines of heads never completed\n", incomplete);
 }
 
+// Two game_server processes on one PostgreSQL (started here, syncs on), the clients spread
+// over both as by a load balancer: new players, then the same players through the other server.
+void postgresPhase(const Config& config, const std::filesystem::path& dir, const Check& check,
+                   std::vector<Phase>& phases) {
+    servertest::TestPostgres postgres(true);
+    if (!postgres.running()) return check(false, "PostgreSQL started: " + postgres.why());
+    const std::string uri = postgres.createDatabase("bench");
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<int> ports;
+    for (int i = 0; i < 2; ++i) {
+        servers.push_back(std::make_unique<ServerProcess>(
+            std::vector<std::string>{"--port", "0", "--db", uri, "--threads", std::to_string(config.clients)},
+            (dir / ("postgres-server-" + std::to_string(i) + ".log")).string()));
+        ports.push_back(servers.back()->port());
+        if (ports.back() <= 0) return check(false, "game_server " + std::to_string(i) + " started on PostgreSQL");
+    }
+    std::printf("postgres: two game_server processes on ports %d and %d, database %s\n", ports[0], ports[1],
+                uri.c_str());
+    std::fflush(stdout);
+    const std::vector<std::string> uuids = randomUuids(config.players, 424242);
+    std::vector<std::string> ids(config.players);
+    auto registration = [&](httplib::Client& http, std::size_t i) { return registerPlayer(http, uuids[i]); };
+    phases.push_back(runPhase("postgres: new, 2 servers", ports, config.clients, config.players, registration,
+                              [&](std::size_t i, const std::string& reply) {
+                                  ids[i] = reply;
+                                  return isId(reply);
+                              }));
+    check(phases.back().failures == 0, "every registration through the two servers answered an id");
+    std::set<std::string> distinct(ids.begin(), ids.end());
+    check(distinct.size() == config.players, std::to_string(distinct.size()) + " distinct ids");
+    gameserver::PostgresPlayerStore store(uri, 2);
+    check(store.playerCount() == static_cast<std::int64_t>(config.players),
+          std::to_string(store.playerCount()) + " rows stored");
+    std::vector<int> swapped = {ports[1], ports[0]};
+    phases.push_back(runPhase("postgres: known, 2 servers", swapped, config.clients, config.players, registration,
+                              [&](std::size_t i, const std::string& reply) { return reply == ids[i]; }));
+    check(phases.back().failures == 0, "every known uuid answered its first id through the other server");
+    check(store.playerCount() == static_cast<std::int64_t>(config.players), "no row added by the repeats");
+    for (auto& server : servers) check(server->terminate() == 0, "game_server stopped by SIGTERM with status 0");
+}
+
 bool parseCount(const char* text, std::size_t& out) {
     char* end = nullptr;
     unsigned long long value = std::strtoull(text, &end, 10);
@@ -537,7 +588,7 @@ int main(int argc, char** argv) {
         config.phases.clear();
         std::stringstream list(value);
         for (std::string phase; std::getline(list, phase, ',');) {
-            if (phase != "throughput" && phase != "hostile") {
+            if (phase != "throughput" && phase != "hostile" && phase != "postgres") {
                 std::fprintf(stderr, "server_bench: unknown phase %s\n%s", phase.c_str(), kUsage);
                 return 2;
             }
@@ -568,6 +619,7 @@ int main(int argc, char** argv) {
     std::vector<Phase> phases;
     if (config.phases.count("throughput")) throughputPhase(config, dir, check, phases);
     if (config.phases.count("hostile")) hostilePhase(config, dir, check, phases);
+    if (config.phases.count("postgres")) postgresPhase(config, dir, check, phases);
 
     std::printf("\n");
     for (const Phase& phase : phases) print(phase);

@@ -4,7 +4,8 @@
     generate.py MANIFEST OUTDIR [--jobs N]
 
 Pictures and sheet frames are coloured rectangles (colour from the name unless given) with
-their name and size written on them. Sheets are packed PNG textures with property-list
+their name and size written small in a corner and their caption, if the manifest gives one,
+in the centre. Sheets are packed PNG textures with property-list
 sheets; node animations and particle systems are the engine's own files.
 
 Output is deterministic. A file in OUTDIR that the generator did not write (real art dropped
@@ -52,36 +53,48 @@ def colour_for(name, large):
     return int(r * 255), int(g * 255), int(b * 255)
 
 
-def fitted_font(draw, text, width, height):
-    size = max(6, min(40, int(height * 0.6)))
-    while size > 6:
-        box = draw.textbbox((0, 0), text, font=font(size))
-        if box[2] - box[0] <= width - 6:
+def fitted_font(draw, text, width, height, largest=40, smallest=6):
+    """The largest font, up to `largest`, in which every line of the text fits the box."""
+    lines = text.split("\n")
+    size = max(smallest, min(largest, int(height / len(lines))))
+    while size > smallest:
+        widest = max(draw.textbbox((0, 0), line, font=font(size))[2] - draw.textbbox((0, 0), line, font=font(size))[0]
+                     for line in lines)
+        if widest <= width and font(size).getbbox("Ag")[3] * len(lines) <= height:
             break
         size -= 1
     return font(size)
 
 
-def draw_placeholder(img, x, y, w, h, name, colour):
-    """A coloured rectangle with a darker border and the name and size centred on it."""
-    draw = ImageDraw.Draw(img)
+def placeholder_tile(w, h, name, colour, caption):
+    """A coloured rectangle with a darker border, its name and size small in the top-left
+    corner, and the caption (if any) large in the centre; the centre stays plain without one,
+    so that text the game draws there can be read."""
+    tile = Image.new("RGBA", (w, h))
+    draw = ImageDraw.Draw(tile)
     fill = colour or colour_for(name, w * h >= 300000)
     edge = tuple(int(c * 0.55) for c in fill)
-    draw.rectangle([x, y, x + w - 1, y + h - 1], fill=fill + (255,))
+    draw.rectangle([0, 0, w - 1, h - 1], fill=fill + (255,))
     border = 2 if min(w, h) >= 16 else 1
     for i in range(border):
-        draw.rectangle([x + i, y + i, x + w - 1 - i, y + h - 1 - i], outline=edge + (255,))
+        draw.rectangle([i, i, w - 1 - i, h - 1 - i], outline=edge + (255,))
     luminance = 0.299 * fill[0] + 0.587 * fill[1] + 0.114 * fill[2]
     ink = (0, 0, 0, 255) if luminance > 140 else (255, 255, 255, 255)
-    lines = [name, f"{w}x{h}"] if h >= 40 else [name]
-    fonts = [fitted_font(draw, t, w, h / len(lines)) for t in lines]
-    heights = [f.getbbox("Ag")[3] for f in fonts]
-    total = sum(heights) + 2 * (len(lines) - 1)
-    ty = y + (h - total) / 2
-    for text, f, lh in zip(lines, fonts, heights):
-        box = draw.textbbox((0, 0), text, font=f)
-        draw.text((x + (w - (box[2] - box[0])) / 2 - box[0], ty), text, font=f, fill=ink)
-        ty += lh + 2
+    # Small, in the corner; cut off by the tile's edge where it does not fit.
+    label = f"{name} {w}x{h}"
+    small = fitted_font(draw, label, w - 2 * border - 2, max(6, min(14, h // 6)), largest=14)
+    draw.text((border + 1 - small.getbbox(label)[0], border), label, font=small, fill=edge + (255,))
+    if caption:
+        corner = small.getbbox("Ag")[3] + border
+        big = fitted_font(draw, caption, w * 0.86, (h - 2 * corner) * 0.7, largest=48)
+        box = draw.multiline_textbbox((0, 0), caption, font=big, align="center", spacing=2)
+        draw.multiline_text(((w - (box[2] - box[0])) / 2 - box[0], (h - (box[3] - box[1])) / 2 - box[1]), caption,
+                            font=big, fill=ink, align="center", spacing=2)
+    return tile
+
+
+def draw_placeholder(img, x, y, w, h, name, colour, caption=None):
+    img.paste(placeholder_tile(w, h, name, colour, caption), (x, y))
 
 
 def draw_dot(size, colour):
@@ -108,9 +121,7 @@ def png_bytes(img):
 def make_picture(pic, dot):
     if dot:
         return png_bytes(draw_dot((pic.width, pic.height), pic.colour or (255, 255, 255)))
-    img = Image.new("RGBA", (pic.width, pic.height))
-    draw_placeholder(img, 0, 0, pic.width, pic.height, os.path.basename(pic.path), pic.colour)
-    return png_bytes(img)
+    return png_bytes(placeholder_tile(pic.width, pic.height, os.path.basename(pic.path), pic.colour, pic.caption))
 
 
 def pack(frames):
@@ -137,7 +148,7 @@ def make_sheet(sheet):
     frames = {}
     for f in sheet.frames:
         x, y = places[f.name]
-        draw_placeholder(img, x, y, f.width, f.height, f.name, f.colour)
+        draw_placeholder(img, x, y, f.width, f.height, f.name, f.colour, f.caption)
         frames[f.name] = {
             "frame": f"{{{{{x},{y}}},{{{f.width},{f.height}}}}}",
             "offset": "{0,0}",

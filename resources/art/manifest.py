@@ -17,6 +17,7 @@ class Picture:
     width: int
     height: int
     colour: Optional[Tuple[int, int, int]] = None
+    caption: Optional[str] = None  # the text the real picture carries, lines split at "\n"
 
 
 @dataclass
@@ -25,6 +26,7 @@ class Frame:
     width: int
     height: int
     colour: Optional[Tuple[int, int, int]] = None
+    caption: Optional[str] = None
 
 
 @dataclass
@@ -120,15 +122,21 @@ def _options(words: List[str], where: str) -> Dict[str, str]:
     return out
 
 
-def _colour(opts: Dict[str, str], where: str) -> Optional[Tuple[int, int, int]]:
+def _look(opts: Dict[str, str], where: str) -> Tuple[Optional[Tuple[int, int, int]], Optional[str]]:
+    """The colour and caption options of a picture or frame."""
     c = opts.pop("colour", None)
+    caption = opts.pop("caption", None)
     if opts:
         raise ManifestError(f"{where}: unknown option {sorted(opts)[0]!r}")
+    if caption is not None:
+        if not caption.strip("/"):
+            raise ManifestError(f"{where}: empty caption")
+        caption = caption.replace("/", "\n")
     if c is None:
-        return None
+        return None, caption
     if not re.match(r"^[0-9a-fA-F]{6}$", c):
         raise ManifestError(f"{where}: bad colour {c!r}")
-    return int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)
+    return (int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)), caption
 
 
 def _loop_values(text: str, where: str) -> List[str]:
@@ -197,7 +205,7 @@ def parse(text: str, name: str = "manifest") -> Manifest:
             if len(args) < 2:
                 raise ManifestError(f"{where}: expected `picture PATH WxH`")
             width, height = _size(args[1], where)
-            m.pictures.append(Picture(args[0], width, height, _colour(_options(args[2:], where), where)))
+            m.pictures.append(Picture(args[0], width, height, *_look(_options(args[2:], where), where)))
         elif kind == "sheet":
             if len(args) != 1 or not args[0].endswith(".plist"):
                 raise ManifestError(f"{where}: expected `sheet PATH.plist`")
@@ -209,7 +217,7 @@ def parse(text: str, name: str = "manifest") -> Manifest:
             if len(args) < 2:
                 raise ManifestError(f"{where}: expected `frame NAME WxH`")
             width, height = _size(args[1], where)
-            sheet.frames.append(Frame(args[0], width, height, _colour(_options(args[2:], where), where)))
+            sheet.frames.append(Frame(args[0], width, height, *_look(_options(args[2:], where), where)))
         elif kind == "anim":
             if len(args) < 2 or not args[1].isdigit() or int(args[1]) <= 0:
                 raise ManifestError(f"{where}: expected `anim STEM FRAMES`")

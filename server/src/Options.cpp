@@ -1,4 +1,5 @@
 #include "gameserver/Options.h"
+#include "gameserver/PostgresPlayerStore.h"
 
 #include <filesystem>
 
@@ -53,11 +54,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string usage() {
-    return "usage: game_server [--port N] [--host ADDRESS] [--db PATH] [--maintenance]\n"
+    return "usage: game_server [--port N] [--host ADDRESS] [--db PATH|URI] [--maintenance]\n"
            "                   [--maintenance-file PATH] [--threads N]\n"
            "  --port N               port to listen on (default 8720; 0 picks a free one)\n"
            "  --host ADDRESS         address to listen on (default 127.0.0.1)\n"
-           "  --db PATH              player database (default players.sqlite)\n"
+           "  --db PATH|URI          player database: a SQLite file (default players.sqlite),\n"
+           "                         or postgresql://user@host:port/database\n"
            "  --maintenance          start in maintenance mode\n"
            "  --maintenance-file P   maintenance is on while P exists\n"
            "                         (default maintenance.flag beside the database)\n"
@@ -66,6 +68,8 @@ std::string usage() {
 
 std::string maintenanceFileFor(const Options& options) {
     if (!options.maintenanceFile.empty()) return options.maintenanceFile;
+    // A database reached over the network has no folder of its own here.
+    if (isPostgresUri(options.databasePath)) return "maintenance.flag";
     return (std::filesystem::path(options.databasePath).parent_path() / "maintenance.flag").string();
 }
 

@@ -129,4 +129,36 @@ TEST_F(ScenarioRoleTest, BalloonIconAndPlaceByRole) {
     EXPECT_EQ(stage.getBalloonPositionX(), 104);
 }
 
+// A screen whose visible area does not start at the design's corner (the no-border policy
+// crops the design): balloons and icons keep to the visible area, measured from its origin.
+TEST_F(ScenarioRoleTest, PlacesFollowTheVisibleOrigin) {
+    struct Case {
+        const char* what;
+        engine::Size frame;
+        engine::Vec2 origin;
+        float centre, right, left, icon;  // balloon x of roles 0, 1 and 2, icon x
+    };
+    const Case cases[] = {
+        // 540 of the 640 design points wide are seen: the origin moves 50 to the right.
+        {"narrow", engine::Size(540, 960), engine::Vec2(50, 0), 320, 569, 138, 70.25f},
+        // 768 of the 960 points high are seen: the origin moves 96 up.
+        {"wide", engine::Size(800, 960), engine::Vec2(0, 96), 320, 616, 104, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* view = engine::GLView::createWithFrameSize("test", c.frame);
+        view->setDesignResolutionSize(640, 960, engine::ResolutionPolicy::NO_BORDER);
+        engine::Director::getInstance()->setOpenGLView(view);
+        ASSERT_EQ(engine::Director::getInstance()->getVisibleOrigin(), c.origin);
+        const std::pair<int32_t, float> places[] = {{0, c.centre}, {1, c.right}, {2, c.left}};
+        for (const auto& [role, x] : places) {
+            Scenario line;
+            line.set_role(role);
+            EXPECT_EQ(line.getBalloonPosition(), engine::Vec2(x, c.origin.y)) << role;
+            EXPECT_FLOAT_EQ(line.getIconPosition().x, c.icon) << role;
+            EXPECT_EQ(line.getIconPosition().y, c.origin.y) << role;
+        }
+    }
+}
+
 }  // namespace

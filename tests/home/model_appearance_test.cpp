@@ -16,6 +16,8 @@ struct NextGushCase {
     int64_t counterAfter;
     int64_t delay;  // next_gush_time - game_play_time
 };
+// How the case shows in test listings and failures.
+void PrintTo(const NextGushCase& c, std::ostream* os) { *os << c.name; }
 
 class SetNextGushTimeTest : public ModelTest, public ::testing::WithParamInterface<NextGushCase> {};
 
@@ -52,6 +54,8 @@ struct RhythmCase {
     bool fever;
     std::vector<int64_t> gaps;  // the first gaps between appearances
 };
+// How the case shows in test listings and failures.
+void PrintTo(const RhythmCase& c, std::ostream* os) { *os << c.name; }
 
 class AppearanceRhythmTest : public ModelTest, public ::testing::WithParamInterface<RhythmCase> {};
 

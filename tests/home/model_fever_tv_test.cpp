@@ -75,6 +75,8 @@ struct TelevisionCase {
     int64_t sinceLastVideo;
     bool lit;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const TelevisionCase& c, std::ostream* os) { *os << c.name; }
 
 class TelevisionTest : public ModelTest, public ::testing::WithParamInterface<TelevisionCase> {};
 

@@ -103,6 +103,8 @@ struct StartCase {
     int denied;
     bool review;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartEventTest : public ModelTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -135,6 +137,8 @@ struct ScenarioCase {
     bool scenario;
     int64_t bringUpCount;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const ScenarioCase& c, std::ostream* os) { *os << c.name; }
 
 class ScenarioModeTest : public ModelTest, public ::testing::WithParamInterface<ScenarioCase> {};
 
@@ -203,6 +207,8 @@ struct GrillChangeCase {
     bool waiting;  // a taken meat not yet eaten
     bool accepted;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const GrillChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class GrillChangeTest : public ModelTest, public ::testing::WithParamInterface<GrillChangeCase> {};
 

@@ -27,6 +27,8 @@ struct GainCase {
     int64_t vitalityAfter;
     int64_t powerAfter;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name; }
 
 class GainTest : public ModelTest, public ::testing::WithParamInterface<GainCase> {};
 
@@ -103,6 +105,8 @@ struct DecisionCase {
     const char* event;       // expected event, or "" for none
     const char* girlAfter;   // the player's girl code afterwards
 };
+// How the case shows in test listings and failures.
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
 class DecisionTest : public ModelTest, public ::testing::WithParamInterface<DecisionCase> {};
 

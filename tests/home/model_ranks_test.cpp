@@ -11,6 +11,8 @@ struct RankCase {
     double percentage;
     const char* text;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const RankCase& c, std::ostream* os) { *os << "value " << c.value; }
 
 class RankTest : public ModelTest, public ::testing::WithParamInterface<RankCase> {};
 
@@ -42,6 +44,8 @@ struct PowerCase {
     float percentage;
     const char* text;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const PowerCase& c, std::ostream* os) { *os << c.name; }
 
 class WomenPowerTest : public ModelTest, public ::testing::WithParamInterface<PowerCase> {};
 
@@ -72,6 +76,8 @@ struct ReturnCase {
     int64_t power;  // women power from odd and fantasy meats
     bool returns;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << "required " << c.required << " power " << c.power; }
 
 class ReturnThresholdTest : public ModelTest, public ::testing::WithParamInterface<ReturnCase> {};
 
@@ -93,6 +99,8 @@ struct TargetCase {
     std::string girls;  // SQL on the content database
     const char* target;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class NormalTargetTest : public ModelTest, public ::testing::WithParamInterface<TargetCase> {};
 

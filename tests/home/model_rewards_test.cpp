@@ -11,6 +11,8 @@ struct ShareCase {
     int kind;
     std::vector<std::string> events;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << "kind " << c.kind; }
 
 class ShareRewardTest : public ModelTest, public ::testing::WithParamInterface<ShareCase> {};
 
@@ -57,6 +59,8 @@ struct EvolveRewardCase {
     int64_t power;
     bool offered;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const EvolveRewardCase& c, std::ostream* os) { *os << "evolutions " << c.evolutions << " power " << c.power; }
 
 class EvolveRewardTest : public ModelTest, public ::testing::WithParamInterface<EvolveRewardCase> {};
 
@@ -75,6 +79,8 @@ struct CountdownCase {
     int64_t secondsToFull;
     const char* text;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.secondsToFull << " s to full"; }
 
 class CountdownTest : public ModelTest, public ::testing::WithParamInterface<CountdownCase> {};
 
@@ -167,6 +173,8 @@ struct ManCase {
     int64_t failures;
     int priority;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const ManCase& c, std::ostream* os) { *os << "failures " << c.failures; }
 
 class StageManTest : public ModelTest, public ::testing::WithParamInterface<ManCase> {};
 
@@ -191,6 +199,8 @@ struct StageCase {
     const char* grillBase;
     const char* grill;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
 class StageTestsTest : public ModelTest, public ::testing::WithParamInterface<StageCase> {};
 

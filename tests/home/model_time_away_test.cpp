@@ -12,6 +12,8 @@ struct AwayCase {
     int64_t added;    // meats the return adds
     const char* log;  // the list's log line, or "" for none
 };
+// How the case shows in test listings and failures.
+void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
 
 class LeaveHomeScreenTest : public ModelTest, public ::testing::WithParamInterface<AwayCase> {};
 

@@ -206,6 +206,8 @@ struct VideoCase {
     std::vector<std::string> entryPoints;
     std::vector<std::string> events;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << (c.fails ? "failing" : "playing"); }
 
 class DesktopHostVideoTest : public DesktopHostTest, public ::testing::WithParamInterface<VideoCase> {};
 

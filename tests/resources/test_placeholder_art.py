@@ -137,6 +137,12 @@ class ManifestTest(unittest.TestCase):
         self.assertEqual([(p.path, p.colour) for p in m.pictures],
                          [("img/x.png", (255, 0, 0)), ("img/y.png", (255, 0, 0))])
 
+    def test_captions_of_pictures_and_frames(self):
+        m = manifest.parse("picture img/t.png 40x20 caption=お品書き colour=102030\n"
+                           "sheet img/s.plist\nframe ok.png 20x10 caption=ID/サウンド\nframe plain.png 20x10\n")
+        self.assertEqual((m.pictures[0].caption, m.pictures[0].colour), ("お品書き", (16, 32, 48)))
+        self.assertEqual([f.caption for f in m.sheets[0].frames], ["ID\nサウンド", None])
+
     def test_covers_by_frame_path_suffix_and_stem(self):
         m = manifest.parse("picture img/bg/bg_title.png 4x4\nsheet img/girls/g1.plist\nframe g1_1.png 4x4\n"
                            "picture res/w.png 4x4\nanim res/W/W 10\npart res/w.png 0 10 flash\nruntime shot.png\n")
@@ -152,6 +158,8 @@ class ManifestTest(unittest.TestCase):
             ("picture a.png 0x4", "bad size"),
             ("picture a.png 4x4 colour=red", "bad colour"),
             ("picture a.png 4x4 shade=1", "unknown option"),
+            ("picture a.png 4x4 caption=", "empty caption"),
+            ("sheet a.plist\nframe f.png 4x4 caption=/", "empty caption"),
             ("for i 1..2\npicture a{i}.png 1x1", "without `end`"),
             ("end", "without `for`"),
             ("picture a{j}.png 1x1", "unknown variable"),
@@ -195,6 +203,8 @@ class CoverageTest(unittest.TestCase):
 
 SMALL_MANIFEST = """
 picture img/bg/bg.png 64x96
+picture img/panel.png 300x200 colour=f0e070
+picture img/button.png 220x80 colour=f0e070 caption=リトライ
 picture img/particle/dot.png 8x8 colour=ffffff
 sheet img/sheet.plist
 for n 1..5
@@ -272,6 +282,27 @@ class GeneratorTest(unittest.TestCase):
             particle = plistlib.load(f)
         self.assertEqual((particle["duration"], particle["textureFileName"]), (2.0, "dot.png"))
         self.assertFalse(os.path.exists(os.path.join(out, "shot.png")))
+
+    def test_the_name_sits_small_in_a_corner_and_the_centre_shows_only_the_caption(self):
+        from PIL import Image
+        out = os.path.join(self.tmp, "out")
+        self.generate(out)
+
+        def inked(img, box):
+            """Pixels in the box that differ from the picture's fill."""
+            fill = img.getpixel((img.width // 2, img.height - 4))
+            x0, y0, x1, y1 = box
+            return sum(1 for y in range(y0, y1) for x in range(x0, x1) if img.getpixel((x, y)) != fill)
+
+        with Image.open(os.path.join(out, "img/panel.png")) as panel:
+            panel = panel.convert("RGBA")
+            # Where a dialog writes its message: plain, however large the picture.
+            self.assertEqual(inked(panel, (20, 30, 280, 190)), 0)
+            self.assertGreater(inked(panel, (2, 2, 150, 16)), 0)  # "panel.png 300x200" up left
+        with Image.open(os.path.join(out, "img/button.png")) as button:
+            button = button.convert("RGBA")
+            self.assertGreater(inked(button, (60, 25, 160, 65)), 200)  # the caption
+            self.assertGreater(inked(button, (2, 2, 120, 14)), 0)
 
     def test_output_is_deterministic(self):
         a, b = os.path.join(self.tmp, "a"), os.path.join(self.tmp, "b")

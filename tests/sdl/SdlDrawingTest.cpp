@@ -90,12 +90,14 @@ TEST_F(SdlDrawingTest, PlaceholderSpriteShowsItsColourThroughTheLetterbox) {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/parts_01.plist"));
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("button_cam1.png");
     ASSERT_NE(frame, nullptr);
-    // The generated picture's fill colour, read from the sheet a few pixels in from its corner.
+    // The generated picture's fill colour, read from the sheet a few pixels in from its
+    // bottom-left corner (its name is written in the top-left one).
     std::vector<uint8_t> sheet;
     int sw = 0, sh = 0;
     ASSERT_TRUE(readPng(frame->getTexture()->getPath(), sheet, sw, sh));
     const Rect r = frame->getRect();
-    const size_t fill = ((static_cast<size_t>(r.origin.y) + 8) * sw + static_cast<size_t>(r.origin.x) + 8) * 4;
+    const size_t fill =
+        ((static_cast<size_t>(r.origin.y + r.size.height) - 8) * sw + static_cast<size_t>(r.origin.x) + 8) * 4;
     const int fr = sheet[fill], fg = sheet[fill + 1], fb = sheet[fill + 2];
 
     auto* backdrop = DrawNode::create();
@@ -112,8 +114,8 @@ TEST_F(SdlDrawingTest, PlaceholderSpriteShowsItsColourThroughTheLetterbox) {
     const float scale = 400.f / 1136, left = (400 - 640 * scale) / 2;
     auto frameX = [&](float x) { return static_cast<int>(std::lround(left + x * scale)); };
     auto frameY = [&](float y) { return static_cast<int>(std::lround(400 - y * scale)); };
-    // Near the sprite's top-left corner, inside its border: the picture's fill.
-    const Pixel corner = at(frameX(50 + 10), frameY(950 - 10));
+    // Near the sprite's bottom-left corner, inside its border: the picture's fill.
+    const Pixel corner = at(frameX(50 + 10), frameY(850 + 10));
     EXPECT_TRUE(sameColour(corner, fr, fg, fb, 2)) << corner;
     // Just right of the sprite: the backdrop.
     EXPECT_TRUE(sameColour(at(frameX(150 + 6), frameY(900)), 0, 0, 255, 2)) << at(frameX(150 + 6), frameY(900));

@@ -1,6 +1,10 @@
 // game_server as a program, spoken to with the curl command as any client would.
+#include "RandomUuid.h"
 #include "Sockets.h"
 #include "TempDir.h"
+#include "TestPostgres.h"
+
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +20,9 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -145,6 +151,58 @@ TEST(ServerProgram, RefusesABusyPortAndABadCommandLine) {
     EXPECT_NE(wrong.find("usage:"), std::string::npos) << wrong;
     EXPECT_NE(wrong.find("exit 2"), std::string::npos) << wrong;
     EXPECT_EQ(first.terminate(), 0);
+}
+
+// Two server processes behind a load balancer, sharing one PostgreSQL database: every uuid
+// sent to both at once gets one id, which either process answers.
+TEST(ServerProgram, TwoProcessesOnOnePostgresAgreeOnEveryPlayer) {
+    servertest::TestPostgres postgres;
+    if (!postgres.running()) {
+        if (!postgres.installed()) GTEST_SKIP() << "skipped: " << postgres.why();
+        FAIL() << postgres.why();
+    }
+    const std::string uri = postgres.createDatabase("game") + "?password=not-shown";
+    ServerProgram first({"--port", "0", "--db", uri});
+    ServerProgram second({"--port", "0", "--db", uri});
+    std::vector<int> ports;
+    for (ServerProgram* program : {&first, &second}) {
+        std::smatch match;
+        std::string banner = program->readLine();
+        ASSERT_TRUE(std::regex_search(banner, match, std::regex(R"(^listening on 127\.0\.0\.1:(\d+) \(database postgresql://)")))
+            << banner;
+        EXPECT_EQ(banner.find("not-shown"), std::string::npos) << banner;
+        ports.push_back(std::stoi(match[1].str()));
+    }
+
+    constexpr std::size_t kPlayers = 200;
+    std::mt19937_64 random(5);
+    std::vector<std::string> uuids;
+    for (std::size_t i = 0; i < kPlayers; ++i) uuids.push_back(servertest::randomUuid(random));
+    std::vector<std::string> replies[2];
+    std::vector<std::thread> clients;
+    for (int side = 0; side < 2; ++side) {
+        replies[side].resize(kPlayers);
+        clients.emplace_back([&, side] {
+            httplib::Client http("127.0.0.1", ports[static_cast<std::size_t>(side)]);
+            http.set_read_timeout(5, 0);
+            for (std::size_t i = 0; i < kPlayers; ++i) {
+                auto result = http.Post("/api/create_player.php",
+                                        "uuid=" + uuids[i] + "&version=1.0.0&os=Android&lang=ja",
+                                        "application/x-www-form-urlencoded");
+                replies[side][i] = result ? result->body : "no reply";
+            }
+        });
+    }
+    for (std::thread& t : clients) t.join();
+    std::set<std::string> distinct;
+    for (std::size_t i = 0; i < kPlayers; ++i) {
+        ASSERT_TRUE(std::regex_match(replies[0][i], std::regex("[1-9][0-9]*"))) << replies[0][i];
+        ASSERT_EQ(replies[0][i], replies[1][i]) << uuids[i];
+        distinct.insert(replies[0][i]);
+    }
+    EXPECT_EQ(distinct.size(), kPlayers);
+    EXPECT_EQ(first.terminate(), 0);
+    EXPECT_EQ(second.terminate(), 0);
 }
 
 }  // namespace

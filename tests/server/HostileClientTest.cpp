@@ -76,6 +76,10 @@ TEST_F(Hostile, RefusedOrAmbiguousRequestsAreAnsweredOnceAndEndTheirConnection) 
          400},
         {"body over 4 KiB", "POST /api/get_date.php HTTP/1.1\r\nHost: game\r\nContent-Length: 5000\r\n\r\n" + smuggled,
          413},
+        {"request line over 8 KiB", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: game\r\n\r\n" + smuggled, 414},
+        {"head over 8 KiB", "GET /rule.html HTTP/1.1\r\nHost: game\r\nX-Padding: " + std::string(9000, 'a') + "\r\n\r\n" +
+                                smuggled,
+         431},
         {"not HTTP", "HELLO\r\n\r\n" + smuggled, 400},
         {"unknown method", "BREW /api/get_date.php HTTP/1.1\r\nHost: game\r\n\r\n" + smuggled, 400},
     };
@@ -122,6 +126,21 @@ TEST_F(Hostile, PipelinedRequestsAreAnsweredInOrder) {
         EXPECT_TRUE(closed) << "asked to close after the third";
     }
     EXPECT_EQ(server.store().playerCount(), 1);
+}
+
+TEST_F(Hostile, ABodyThatWaitsForContinueGetsIt) {
+    const std::string form = registrationBody(kUuid);
+    RawConnection connection(server.port());
+    connection.send("POST /api/create_player.php HTTP/1.1\r\nHost: game\r\nContent-Type: " + std::string(kFormType) +
+                    "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n");
+    ASSERT_TRUE(connection.replyWaiting(2000));
+    bool closed = false;
+    EXPECT_EQ(connection.readUntilClosed(100, closed), "HTTP/1.1 100 Continue\r\n\r\n");
+    connection.send(split(form, {10, 40}));
+    std::vector<RawReply> replies = parseReplies(connection.readUntilClosed(500, closed));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].status, 200);
+    EXPECT_EQ(server.store().findPlayer(kUuid), std::stoll(replies[0].body));
 }
 
 // The deadlines, short here so that the test need not wait for the real ones.
@@ -228,7 +247,9 @@ TEST(Load, IdleAndSlowSocketsDoNotHoldBackOtherClients) {
     testing_support::TempDir dir;
     TestServer server(dir.file("players.sqlite"));
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-    EXPECT_EQ(limit.rlim_cur, limit.rlim_max) << "the server raises the limit to the hard limit";
+    if (limit.rlim_max != RLIM_INFINITY) {
+        EXPECT_EQ(limit.rlim_cur, limit.rlim_max) << "the server raises the limit to the hard limit";
+    }
     if (limit.rlim_cur < 2 * (kIdle + kSlow) + 100) GTEST_SKIP() << "open-file limit " << limit.rlim_cur << " too low";
 
     std::vector<std::unique_ptr<RawConnection>> idle;

@@ -26,6 +26,12 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_EQ(all.options->threads, 8);
     EXPECT_EQ(gameserver::maintenanceFileFor(*all.options), "/srv/game/maintenance.flag");
 
+    // A database reached over the network: the flag file lies in the current directory.
+    gameserver::ParsedOptions remote = parseOptions({"--db", "postgresql://game@db.internal/players"});
+    ASSERT_TRUE(remote.options);
+    EXPECT_EQ(remote.options->databasePath, "postgresql://game@db.internal/players");
+    EXPECT_EQ(gameserver::maintenanceFileFor(*remote.options), "maintenance.flag");
+
     gameserver::ParsedOptions flag = parseOptions({"--maintenance-file", "/run/game/down"});
     ASSERT_TRUE(flag.options);
     EXPECT_EQ(gameserver::maintenanceFileFor(*flag.options), "/run/game/down");

@@ -147,9 +147,18 @@ TEST_F(SnsButtonBarTest, DoneAndCancelRunTheirCallbacksWhenSet) {
     bar->shareCancel(nullptr);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(cancelled, 2);
+    // A bar without callbacks: done and cancel do nothing at all (no host call, no message,
+    // the pending reward kind kept), and the bar stays.
+    Qel::SocialUtils::saveIncentiveType(Qel::INCENTIVE_TYPE_RICE);
     SnsButtonBar* bare = makeBar(true);
     bare->shareDone(nullptr);
     bare->shareCancel(nullptr);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(cancelled, 2);
+    EXPECT_TRUE(h.hostCalls().empty());
+    EXPECT_TRUE(h.messageBoxes().empty());
+    EXPECT_EQ(storedIncentive(), Qel::INCENTIVE_TYPE_RICE);
+    EXPECT_EQ(bare->getParent(), layer);
 }
 
 }  // namespace

@@ -22,9 +22,20 @@ TEST(ZOrderManager, BandsAndZones) {
                           Case{100, 90000}, Case{-1, 90000}}) {
         EXPECT_EQ(depths.getZoneCurrent(c.index), c.depth) << "zone " << c.index;
     }
-    EXPECT_EQ(depths.getZoneOrder(3), 30000);
-    EXPECT_TRUE(depths.isValidZoneElementNumber(8));
-    EXPECT_FALSE(depths.isValidZoneElementNumber(9));
+    // The zones stack in order between the background and the UI; an index that names no
+    // zone gives the top one.
+    for (int n = -2; n <= 10; ++n) {
+        const bool valid = depths.isValidZoneElementNumber(n);
+        EXPECT_EQ(valid, n >= 0 && n <= 8) << "zone " << n;
+        EXPECT_GT(depths.getZoneCurrent(n), depths.getBgCurrent()) << "zone " << n;
+        EXPECT_LT(depths.getZoneCurrent(n), depths.getUiCurrent()) << "zone " << n;
+        if (valid && n > 0) {
+            EXPECT_GT(depths.getZoneCurrent(n), depths.getZoneCurrent(n - 1)) << "zone " << n;
+        }
+        if (!valid) {
+            EXPECT_EQ(depths.getZoneCurrent(n), depths.getZoneCurrent(8)) << "zone " << n;
+        }
+    }
 }
 
 using UiUtilsTest = WidgetTest;

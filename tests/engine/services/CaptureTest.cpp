@@ -157,6 +157,8 @@ struct FailureCase {
     bool noBackend;    // no capture backend installed
     const char* file;  // a file that cannot be written
 };
+// How the case shows in test listings and failures.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptureFailureTest : public CaptureTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -32,6 +32,8 @@ struct LookupCase {
     std::string file;
     std::string expected;  // "ROOT/" and "ELSEWHERE/" are replaced; "" means unchanged
 };
+// How the case shows in test listings and failures.
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchPathTest : public FileUtilsTest, public ::testing::WithParamInterface<LookupCase> {};
 

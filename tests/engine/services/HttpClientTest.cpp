@@ -147,6 +147,8 @@ struct StatusCase {
     const char* body;
     const char* error;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpStatusTest : public HttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -176,6 +178,8 @@ struct PostCase {
     std::vector<std::string> headers;
     std::string expected;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const PostCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpPostTest : public HttpClientTest, public ::testing::WithParamInterface<PostCase> {};
 

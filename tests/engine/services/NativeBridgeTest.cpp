@@ -52,6 +52,8 @@ struct MissingCase {
     const char* name;
     std::string cls, method, sig;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
 class NativeBridgeMissingTest : public NativeBridgeTest, public ::testing::WithParamInterface<MissingCase> {};
 

@@ -88,6 +88,8 @@ struct TextCase {
     const char* name;
     const char* text;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class PropertyListTextTest : public PropertyListTest, public ::testing::WithParamInterface<TextCase> {};
 

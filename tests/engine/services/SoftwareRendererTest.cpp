@@ -47,6 +47,8 @@ struct FillCase {
     std::vector<Rect> clips;
     std::vector<Probe> probes;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class SoftwareRendererFillTest : public SoftwareRendererTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -146,6 +148,8 @@ struct TextCase {
     int hAlign, vAlign;
     Rect expected;  // where the text's rectangle lands, in node space
 };
+// How the case shows in test listings and failures.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class SoftwareRendererTextTest : public SoftwareRendererTest, public ::testing::WithParamInterface<TextCase> {};
 

@@ -15,6 +15,8 @@ struct MetricsCase {
     float maxWidth;
     Size expected;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const MetricsCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedTextMetricsTest : public ::testing::TestWithParam<MetricsCase> {};
 

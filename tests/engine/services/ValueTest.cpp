@@ -17,6 +17,8 @@ struct ConversionCase {
     double asDouble;
     std::string asString;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class ValueConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 

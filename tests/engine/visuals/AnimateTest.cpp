@@ -13,6 +13,8 @@ struct AnimateCase {
     int stopAfter;  // frames; -1: let it finish
     std::vector<std::pair<int, const char*>> shown;  // after n frames of 1/40 s, the frame shown
 };
+// How the case shows in test listings and failures.
+void PrintTo(const AnimateCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimateTest : public VisualsTest {
 protected:

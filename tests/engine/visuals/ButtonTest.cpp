@@ -49,6 +49,8 @@ struct TouchCase {
     std::vector<Vec2> path;  // down, moves..., up
     const char* expected;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 class ButtonTouches : public ButtonTest, public ::testing::WithParamInterface<TouchCase> {};
 

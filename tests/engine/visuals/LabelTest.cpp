@@ -13,6 +13,8 @@ struct SizeCase {
     Size dimensions;
     Size expected;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << '"' << c.text << "\" at " << c.fontSize << " in " << c.dimensions.width << "x" << c.dimensions.height; }
 
 class LabelSizes : public VisualsTest, public ::testing::WithParamInterface<SizeCase> {};
 

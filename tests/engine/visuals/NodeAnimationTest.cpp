@@ -94,6 +94,8 @@ struct PoseCase {
     bool visible;
     float scaleX, scaleY, rotation;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << "frame " << c.frame; }
 
 class NodeAnimationPoses : public NodeAnimationTest, public ::testing::WithParamInterface<PoseCase> {};
 
@@ -128,6 +130,8 @@ struct PlayCase {
     float dt;
     const char* expected;
 };
+// How the case shows in test listings and failures.
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeAnimationPlays : public NodeAnimationTest, public ::testing::WithParamInterface<PlayCase> {};
 

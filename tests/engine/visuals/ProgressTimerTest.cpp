@@ -28,6 +28,8 @@ struct BarCase {
     Rect shown;    // in the sprite's space
     Rect texRect;  // of the drawn quad
 };
+// How the case shows in test listings and failures.
+void PrintTo(const BarCase& c, std::ostream* os) { *os << "midpoint " << c.midpoint.x << "," << c.midpoint.y << " rate " << c.rate.x << "," << c.rate.y << " at " << c.percentage << "%"; }
 
 class ProgressBars : public ProgressTimerTest, public ::testing::WithParamInterface<BarCase> {};
 

@@ -24,6 +24,8 @@ struct SliceCase {
     Size content;
     std::vector<float> columns, rows;  // destination widths left to right, heights bottom to top
 };
+// How the case shows in test listings and failures.
+void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.content.width << "x" << c.content.height; }
 
 class Scale9Slices : public Scale9SpriteTest, public ::testing::WithParamInterface<SliceCase> {};
 

@@ -11,6 +11,8 @@ struct FormatCase {
     int format;
     const char* extraName;  // a second name of the same frame, or null
 };
+// How the case shows in test listings and failures.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << "format " << c.format << (c.extraName ? " with an alias" : ""); }
 
 class SheetFormats : public VisualsTest, public ::testing::WithParamInterface<FormatCase> {};
 

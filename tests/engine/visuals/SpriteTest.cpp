@@ -25,6 +25,8 @@ struct PlacementCase {
     Size content;
     Vec2 quadOrigin;  // inside the content box
 };
+// How the case shows in test listings and failures.
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.frame << (c.flipX ? " flipped in x" : "") << (c.flipY ? " flipped in y" : ""); }
 
 class SpritePlacement : public SpriteTest, public ::testing::WithParamInterface<PlacementCase> {};
 

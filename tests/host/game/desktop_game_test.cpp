@@ -65,8 +65,10 @@ protected:
         return args;
     }
 
-    // Runs the game with the offscreen video and dummy audio drivers; its output to a file.
-    GameRun run(const std::vector<std::string>& args) {
+    // Runs the game with the offscreen video and dummy audio drivers (without `videoDriver`
+    // no video driver is named, and there is no display; without `dummyAudio` SDL looks for
+    // a sound card); its output to a file.
+    GameRun run(const std::vector<std::string>& args, bool videoDriver = true, bool dummyAudio = true) {
         // No display either, so that nothing shows on a desktop that has one.
         auto replaced = [](const std::string& entry) {
             for (const char* name : {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="})
@@ -76,8 +78,8 @@ protected:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (!replaced(*e)) env.push_back(*e);
-        env.push_back("SDL_VIDEODRIVER=offscreen");
-        env.push_back("SDL_AUDIODRIVER=dummy");
+        if (videoDriver) env.push_back("SDL_VIDEODRIVER=offscreen");
+        if (dummyAudio) env.push_back("SDL_AUDIODRIVER=dummy");
         std::vector<std::string> argv = {DESKTOP_GAME};
         argv.insert(argv.end(), args.begin(), args.end());
         auto pointers = [](std::vector<std::string>& v) {
@@ -141,15 +143,13 @@ protected:
     int port = 0;
 };
 
-// The window draws the pictures themselves; the headless renderer draws each node as a plain
-// box, so only the window's picture can be compared with the title's.
+// A headless run draws its screenshot as the window does: both show the title picture.
 TEST_F(DesktopGameTest, TheBootScreenShowsTheTitlePicture) {
     struct Case {
         const char* mode;
         std::vector<std::string> args;
-        bool showsArt;
     };
-    const Case cases[] = {{"window", {}, true}, {"headless", {"--headless"}, false}};
+    const Case cases[] = {{"window", {}}, {"headless", {"--headless"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::string shot = runDir.path() + c.mode + ".png";
@@ -163,10 +163,8 @@ TEST_F(DesktopGameTest, TheBootScreenShowsTheTitlePicture) {
         EXPECT_EQ(picture.width, DESIGN_WIDTH);
         EXPECT_EQ(picture.height, DESIGN_HEIGHT);
         EXPECT_GT(picture.distinctColours(), 1u);
-        // Covered only by the waiting layer's text and the title's own lettering.
-        if (c.showsArt) {
-            EXPECT_GT(titleShare(picture), 0.8);
-        }
+        // Covered only by the waiting layer's text and the title's own corner label.
+        EXPECT_GT(titleShare(picture), 0.8);
     }
 }
 
@@ -185,6 +183,47 @@ TEST_F(DesktopGameTest, FiveSecondsTakeAFirstLaunchPastTheBootToTheStory) {
     EXPECT_EQ(picture.width, DESIGN_WIDTH);
     EXPECT_EQ(picture.height, DESIGN_HEIGHT);
     EXPECT_GT(picture.distinctColours(), 1u);
+}
+
+// Text in a headless screenshot is drawn with the Japanese font, not as bars: the failure
+// dialog's message band holds the many shades of smoothed glyphs.
+TEST_F(DesktopGameTest, AHeadlessScreenshotShowsTheDialogsJapaneseText) {
+    const std::string shot = runDir.path() + "dialog.png";
+    std::vector<std::string> args = {"--data-dir", dataDir.path(), "--server", "http://127.0.0.1:1/",
+                                     "--headless", "--seconds", "2", "--screenshot", shot};
+    const GameRun game = run(args);
+    ASSERT_EQ(game.status, 0) << game.log;
+    Picture picture;
+    ASSERT_TRUE(picture.read(shot)) << game.log;
+    ASSERT_EQ(picture.width, DESIGN_WIDTH);
+    // The band of the message, in the middle of the screen's dialog panel.
+    Picture band;
+    band.width = 440;
+    band.height = 60;
+    for (int y = 470; y < 530; ++y) {
+        const auto row = picture.rgba.begin() + (static_cast<size_t>(y) * picture.width + 100) * 4;
+        band.rgba.insert(band.rgba.end(), row, row + band.width * 4);
+    }
+    EXPECT_GT(band.distinctColours(), 20u) << "no smoothed text in the dialog";
+}
+
+TEST_F(DesktopGameTest, WithoutADisplayTheWindowedGameSaysSoAndFails) {
+    const GameRun game = run(against({"--seconds", "1"}), /*videoDriver=*/false);
+    EXPECT_EQ(game.status, 1) << game.log;
+    EXPECT_EQ(game.log, "game: no display to open a window on; run with --headless\n");
+}
+
+// Where there is no sound card the audio library's own complaints stay quiet; the game says
+// it in one line.
+TEST_F(DesktopGameTest, NoSoundCardIsOneLineOfTheGames) {
+    const GameRun game = run(against({"--seconds", "1"}), /*videoDriver=*/true, /*dummyAudio=*/false);
+    ASSERT_EQ(game.status, 0) << game.log;
+    EXPECT_EQ(game.log.find("ALSA lib"), std::string::npos) << game.log;
+    size_t lines = 0;
+    for (size_t at = game.log.find("no audio device"); at != std::string::npos;
+         at = game.log.find("no audio device", at + 1))
+        ++lines;
+    EXPECT_LE(lines, 1u) << game.log;
 }
 
 TEST_F(DesktopGameTest, ABadCommandLineExitsWithTheUsage) {
