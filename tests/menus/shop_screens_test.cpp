@@ -2,6 +2,7 @@
 // header, the three lists with their touch areas, the unlock dialogs and the purchases.
 #include <algorithm>
 
+#include "NativeButtonUtils.h"
 #include "NativeEntryPoints.h"
 #include "PurchaseDialog.h"
 #include "PurchaseUtils.h"
@@ -100,6 +101,16 @@ TEST_F(ShopScreensTest, TheTopMenuLeadsToEachListAndTheHeaderBackAndHome) {
         h.advance(0.6);
         EXPECT_EQ(mainLayer()->getName(), "MainGameScene");
     }
+    // The header's points button opens the points purchase and comes back at once.
+    auto* meats = go<UnlockItemSceneBase>(&SceneManager::replaceToUnlockMeats);
+    ASSERT_TRUE(h.tap(meats->getHeader()->getPointButton()));
+    EXPECT_NE(findFirst<PurchaseDialog>(meats), nullptr);
+    EXPECT_TRUE(meats->getHeader()->getPointButton()->isEnabled());
+    // Every shop screen arms the back key, which asks the host for its quit dialog.
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
+    h.backKey();
+    EXPECT_EQ(h.hostCalls("addQuitDialog").size(), 1u);
+    Qel::NativeButtonUtils::getInstance().removeGameExitDialog();
     // Home leads home from a list too.
     auto* list = go<UnlockItemSceneBase>(&SceneManager::replaceToUnlockMeatsNum);
     ASSERT_TRUE(h.tap(buttonShowing(list->getHeader(), "button_home1.png")));
@@ -115,9 +126,11 @@ TEST_F(ShopScreensTest, TheMusicRunsOnFromAListBackToTheTopAndStartsAgainAfterHo
     go<UnlockScene>(&SceneManager::replaceToUnlockMain);
     EXPECT_EQ(audio("playBackgroundMusic").size(), 1u);
     // The home screen clears the flag when it is built.
-    model()->exitUnlocks();
+    go<engine::Node>(&SceneManager::replaceToMainGame);
     go<UnlockScene>(&SceneManager::replaceToUnlockMain);
-    EXPECT_EQ(audio("playBackgroundMusic").size(), 2u);
+    const auto played = audio("playBackgroundMusic");
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played.back(), "sound/bgm/shop-collection.mp3");
 }
 
 TEST_F(ShopScreensTest, TheTopMenuTutorialLeavesOnlyTheMeatButtonWithItsArrow) {
