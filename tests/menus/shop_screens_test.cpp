@@ -258,15 +258,21 @@ TEST_F(ShopScreensTest, APanelOutOfSightTakesNoTap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        if (c.toBottom) view->jumpToBottom(); else view->jumpToTop();
+        if (c.toBottom) {
+            view->jumpToBottom();
+        } else {
+            view->jumpToTop();
+        }
         const engine::Vec2 point(60, c.y);  // clear of the header's buttons
         ASSERT_TRUE(list->getPanelList().at(c.panel)->getBoundingBox().containsPoint(
             list->getPanelList().at(c.panel)->getParent()->convertToNodeSpace(point)));
         h.tapAt(point);
         auto* dialog = findFirst<UnlockJourneyDialog>(list);
         EXPECT_EQ(dialog != nullptr, c.opens);
-        if (dialog) EXPECT_EQ(dialog->get_challenge().get_level(), static_cast<int>(c.panel) + 1);
-        if (dialog) dialog->removeFromParentAndCleanup(true);
+        if (dialog) {
+            EXPECT_EQ(dialog->get_challenge().get_level(), static_cast<int>(c.panel) + 1);
+            dialog->removeFromParentAndCleanup(true);
+        }
     }
 }
 
