@@ -155,16 +155,21 @@ TEST_F(OptionTest, BackAndHomeLeadHomeOnceAndLeavingStopsTheMusicAndTheBackKey) 
         ASSERT_TRUE(h.tap(button));
         EXPECT_FALSE(button->isEnabled());
         ASSERT_TRUE(h.tap(button));  // a second tap does nothing
-        EXPECT_EQ(soundFiles("playEffect").back(), "sound/effect/homeback.mp3");
+        auto releasingStops = [this] {
+            size_t n = 0;
+            for (const auto& call : h.backend().audio().callsOf("stopBackgroundMusic")) n += call.releaseData ? 1 : 0;
+            return n;
+        };
+        const size_t stopsBefore = releasingStops();
+        h.frame();  // the slide starts: the screen stops its music and gives the back key up
+        EXPECT_EQ(releasingStops(), stopsBefore + 1);
+        EXPECT_EQ(h.backend().audio().currentMusic(), "");
+        EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
         h.advance(0.6);
         EXPECT_EQ(h.runningScene()->getChildren().at(1)->getName(), "MainGameScene");
-        EXPECT_EQ(h.backend().audio().currentMusic(), "");
-        const auto stops = h.backend().audio().callsOf("stopBackgroundMusic");
-        ASSERT_FALSE(stops.empty());
-        EXPECT_TRUE(stops.back().releaseData);
-        EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
     }
-    EXPECT_EQ(soundFiles("playEffect").size(), 2u);
+    const std::vector<std::string> effects = soundFiles("playEffect");
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "sound/effect/homeback.mp3"), 2);
 }
 
 TEST_F(OptionTest, WithSoundOffTheScreenIsSilent) {

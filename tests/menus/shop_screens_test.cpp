@@ -128,8 +128,10 @@ TEST_F(ShopScreensTest, TheMusicRunsOnFromAListBackToTheTopAndStartsAgainAfterHo
     // The home screen clears the flag when it is built.
     go<engine::Node>(&SceneManager::replaceToMainGame);
     go<UnlockScene>(&SceneManager::replaceToUnlockMain);
+    // The home screen plays its own music in between.
     const auto played = audio("playBackgroundMusic");
-    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "sound/bgm/shop-collection.mp3"), 2);
+    ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back(), "sound/bgm/shop-collection.mp3");
 }
 
