@@ -133,7 +133,7 @@ struct ButtonCase {
     const char* name;
     const char* frame;
     const char* screen;  // the scene it leaves for, or ""
-    const char* dialog;  // the name of the dialog it opens, or ""
+    const char* dialog;  // the name of the stand-in dialog it opens, or ""
 };
 
 class ButtonTest : public SceneTest, public ::testing::WithParamInterface<ButtonCase> {};
@@ -228,15 +228,14 @@ TEST_F(SceneTest, LeavingStopsPlayAndTakesEveryListenerOfItsNames) {
     play(0.5, Harness::FRAME);
     ASSERT_EQ(meats().size(), 1u);
 
-    SceneManager::replaceToOption();
-    harness.frame();  // the slide starts: the home screen gives the back key up
-    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
+    SceneManager::replaceToEnding();
     harness.advance(1.0);
     ASSERT_EQ(scene(), nullptr);
     events->dispatchCustomEvent(MainGameModel::NOTICE_FEVER_END);
     EXPECT_EQ(heard, 0);
     EXPECT_TRUE(model()->isDisableMeatTouch());
     EXPECT_TRUE(player()->get_is_pause_gush());
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
     EXPECT_EQ(playedCount("unloadEffect", MainGameScene::EFFECT_EVOLUTION), 1);
     EXPECT_EQ(playedCount("unloadEffect", MainGameScene::EFFECT_GRILL_CHANGE), 1);
 }

@@ -260,6 +260,7 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
     EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
     h.advance(0.6);
     EXPECT_EQ(h.runningScene()->getChildren().at(1)->getName(), "MainGameScene");
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);  // by home
 }
 
 }  // namespace
