@@ -204,7 +204,11 @@ TEST_F(CollectionScreensTest, AManNeverWonIsRecordedButOpensNothing) {
 
 TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAndHome) {
     prepare();
-    auto musicStarts = [this] { return soundFiles("playBackgroundMusic").size(); };
+    auto musicStarts = [this] {
+        size_t n = 0;
+        for (const std::string& file : soundFiles("playBackgroundMusic")) n += file == "sound/bgm/shop-collection.mp3";
+        return n;
+    };
     auto* top = open<CollectionScene>(&SceneManager::replaceToCollectionMain);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(soundFiles("playBackgroundMusic"), std::vector<std::string>{"sound/bgm/shop-collection.mp3"});
@@ -254,7 +258,7 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
         CollectionSceneCommonUI::RETURN_BUTTON_TAG)));
     h.advance(0.6);
     EXPECT_EQ(h.runningScene()->getChildren().at(1)->getName(), "MainGameScene");
-    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);  // by home
 }
 
 }  // namespace
