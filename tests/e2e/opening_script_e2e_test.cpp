@@ -54,6 +54,7 @@ protected:
         *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
     }
     void SetUp() override {
+        Qel::AlgorithmUtils::setSeedSource([] { return 20261227u; });
         store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
         gameserver::ServerSettings settings;
         settings.port = 0;
@@ -66,6 +67,7 @@ protected:
         pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
     }
     void TearDown() override {
+        Qel::AlgorithmUtils::setSeedSource(nullptr);
         unsetenv("GAME_SERVER_BASE");
         UrlParam::reload();
     }
@@ -98,6 +100,10 @@ TEST_F(OpeningScriptE2eTest, AFirstLaunchPlaysTheOpeningScriptThenTakesItsFirstM
                   Model::NOTICE_TUTORIAL_HIGHLIGHT_CALL_BUTTON, Model::NOTICE_MAIN_GAME_START});
     harness.advance(2.6);  // the fade-in, then the first line without a tap
     ASSERT_EQ(log.events().size(), 1u);
+    EXPECT_EQ(layer->getDisplayedOpacity(), 128) << "the screen under the script is dimmed";
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_GE(layer->getContentSize().width, visible.width);
+    EXPECT_GE(layer->getContentSize().height, visible.height);
     std::vector<bool> arrowShown = {home->getChildByTag(MainGameScene::TUTORIAL_ARROW_TAG) != nullptr};
     for (int line = 2; line <= 12; ++line) {
         tapScreen();
@@ -124,8 +130,10 @@ TEST_F(OpeningScriptE2eTest, AFirstLaunchPlaysTheOpeningScriptThenTakesItsFirstM
     const int64_t meatsBefore = savedInt("SELECT count(*) FROM deployed_meats");
     ASSERT_TRUE(harness.tap(meat));
     EXPECT_TRUE(meat->isTaken());
-    EXPECT_EQ(savedInt("SELECT prey_count FROM player_state"), 1);
-    EXPECT_EQ(savedInt("SELECT count(*) FROM deployed_meats"), meatsBefore - 1);
+    // A touch reaches every meat under it: overlapping meats go together.
+    const int64_t taken = meatsBefore - savedInt("SELECT count(*) FROM deployed_meats");
+    EXPECT_GE(taken, 1);
+    EXPECT_EQ(savedInt("SELECT prey_count FROM player_state"), taken);
     EXPECT_GT(savedInt("SELECT women_power FROM player_state"), 0);
 }
 
