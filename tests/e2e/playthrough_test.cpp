@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,7 +80,25 @@ struct Ranks {
     std::array<int, 3> of{1, 1, 1};  // vitality, intelligence, beauty
 };
 
-class PlaythroughTest : public ::testing::Test {
+// The harness's temporary directories in memory where the machine has one: the play-through
+// saves thousands of times, and what it checks is the game, not the disk's syncs (durability
+// has tests of its own). Put back when the test ends.
+struct InMemoryTemp {
+    InMemoryTemp() {
+        if (const char* old = std::getenv("TMPDIR")) previous = old;
+        if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    }
+    ~InMemoryTemp() {
+        if (previous) {
+            setenv("TMPDIR", previous->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    std::optional<std::string> previous;
+};
+
+class PlaythroughTest : public ::testing::Test, private InMemoryTemp {
 protected:
     static Harness::Options options() {
         Harness::Options o;
