@@ -35,6 +35,7 @@
 #include "SingleButtonDialog.h"
 #include "SoundUtils.h"
 #include "StringUtils.h"
+#include "TalkHistoryDialog.h"
 #include "TelevisionSprite.h"
 #include "TimeManager.h"
 #include "UnlockModel.h"
@@ -507,7 +508,10 @@ void MainGameScene::addTalkHistoryButton() {
     onTap(history, [this](Button* button) {
         button->setEnabled(false);
         sound().playEffect(Qel::SoundUtils::EFFECT_OPEN);
-        addStandInDialog("TalkHistoryDialog");
+        if (TalkHistoryDialog* dialog = TalkHistoryDialog::create()) {
+            dialog->setName("TalkHistoryDialog");
+            addChild(dialog, z_order_manager.getModalCurrent());
+        }
         button->setEnabled(true);
     });
 }

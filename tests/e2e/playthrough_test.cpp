@@ -49,6 +49,7 @@
 #include "SnsButtonBar.h"
 #include "SingleButtonDialog.h"
 #include "TalkHistoryDialog.h"
+#include "TalkHistoryLayer.h"
 #include "UnlockItemSceneBase.h"
 #include "UnlockMeatDialog.h"
 #include "UnlockMeatSprite.h"
@@ -406,7 +407,6 @@ protected:
         EXPECT_EQ(savedInt("SELECT success_1 FROM stages WHERE code = '" + stage + "'"), 1);
     }
 
-    bool historyStandIn = false;
     std::string evolutionLog;
     testing_support::TempDir storeDir;
     std::unique_ptr<gameserver::SqlitePlayerStore> store;
@@ -546,16 +546,20 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     ASSERT_TRUE(harness.runUntil([] { return shows("OptionScene"); }));
     goHomeFrom("OptionScene");
     tapAndWait(buttonShowing(home(), "button_rireki1.png"), 0.1);
-    if (auto* history = firstNodeOf<TalkHistoryDialog>(home())) {
-        EXPECT_FALSE(harness.allLabelTexts(history).empty());
-        harness.backKey();
-    } else {
-        historyStandIn = true;  // the home screen's button still opens a stand-in
-        auto* standIn = firstNodeOf<SingleButtonDialog>(home());
-        ASSERT_NE(standIn, nullptr);
-        ASSERT_TRUE(harness.tap(firstNodeOf<engine::ui::Button>(standIn)));
-    }
+    auto* history = firstNodeOf<TalkHistoryDialog>(home());
+    ASSERT_NE(history, nullptr);
+    // The first talk: the story so far, read back.
+    ASSERT_TRUE(harness.tap(buttonShowing(history, "button_def1.png")));
     harness.frame();
+    auto* talks = firstNodeOf<TalkHistoryLayer>(home());
+    ASSERT_NE(talks, nullptr);
+    EXPECT_GT(harness.allLabelTexts(talks).size(), 3u);
+    ASSERT_TRUE(harness.tap(buttonShowing(talks, "button_cancel1.png")));
+    harness.frame();
+    EXPECT_EQ(firstNodeOf<TalkHistoryLayer>(home()), nullptr);
+    ASSERT_TRUE(harness.tap(buttonShowing(history, "button_cancel1.png")));
+    harness.frame();
+    EXPECT_EQ(firstNodeOf<TalkHistoryDialog>(home()), nullptr);
 
     // The girl who wins stage "002".
     playStage("002", 500);
