@@ -10,6 +10,7 @@
 #include "DebugParam.h"
 #include "DeployedMeatsList.h"
 #include "EntityManager.h"
+#include "EvolutionResultDialog.h"
 #include "GirlsList.h"
 #include "GrowthBeatManager.h"
 #include "GrowthBeatSupportUtils.h"
@@ -30,9 +31,6 @@ const engine::Vec2 MainGameModel::REL_POSITION_MIN(0.1f, 0.15f);
 const engine::Vec2 MainGameModel::REL_POSITION_MAX(0.9f, 0.85f);
 
 namespace {
-
-// Close request of the evolution result dialog, which listens for it.
-const std::string NOTICE_CLOSE_EVOLUTION_RESULT_DIALOG = "notice_close_evolution_result_dialog";
 
 const std::string STAGE_FIRST = "001";
 const std::string STAGE_SECOND = "002";
@@ -395,6 +393,9 @@ void MainGameModel::prey(Meat meat, DeployedMeat deployed) {
 
 void MainGameModel::takingInTargetParameters(Meat& meat) {
     if (meat.get_code().empty()) return;
+    // The caller's copy may be older than the saved count (another meat of the kind was
+    // taken since it was read), and the count is written whole: read it again first.
+    meat.reload();
     meat.addPreyCount(1);
     addStatusByMeat(meat);
 }
@@ -658,7 +659,7 @@ void MainGameModel::noticeGivingInsentive() {
     // Cleared first, so the reward is granted once.
     Qel::SocialUtils::initSnsIncentiveUserDefault();
     dispatch(SnsShareDialog::NOTICE_CLOSE_SNS_SHARE_DIALOG);
-    dispatch(NOTICE_CLOSE_EVOLUTION_RESULT_DIALOG);
+    dispatch(EvolutionResultDialog::NOTICE_CLOSE_EVOLUTION_RESULT_DIALOG);
     if (kind == Qel::INCENTIVE_TYPE_RICE) {
         dispatch(NOTICE_ADD_INCENTIVE_DIALOG_NORMAL);
     } else if (kind == Qel::INCENTIVE_TYPE_AMAZING_RICE) {

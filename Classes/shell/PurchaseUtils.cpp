@@ -3,6 +3,7 @@
 #include "EntityManager.h"
 #include "HostActivity.h"
 #include "PlayerState.h"
+#include "PurchaseDialog.h"
 #include "Text.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -33,9 +34,6 @@ const Product* findProduct(const std::string& key) {
     }
     return nullptr;
 }
-
-// The points dialog's redraw event ("notice_purchase_success").
-const std::string NOTICE_PURCHASE_SUCCESS = "notice_purchase_success";
 
 InappPurchaseDelegate* g_delegate = nullptr;
 
@@ -98,7 +96,7 @@ void PurchaseUtils::callPurchaseApi(const std::string& key) {
 
 void PurchaseUtils::creditVirtualMoney(int64_t points) {
     EntityManager::getInstance().get_player_state()->addVirtualMoney(points);
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(NOTICE_PURCHASE_SUCCESS);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(PurchaseDialog::NOTICE_PURCHASE_SUCCESS);
 }
 
 }  // namespace Qel

@@ -291,7 +291,8 @@ TEST_F(BootE2eTest, BackgroundAndForegroundLayOneOverlayAndRestartTheClock) {
     ASSERT_TRUE(run.harness.runUntil([] { return nodesOf<TimeCorrectionLayer>(shownScene()).empty(); }));
     EXPECT_TRUE(clock->isRunning());
     EXPECT_GE(clock->get_now_time_sec(), SERVER_TIME + 900);
-    EXPECT_TRUE(player->get_pause_aplication());  // the home screen makes up the time away
+    run.harness.frame();
+    EXPECT_FALSE(player->get_pause_aplication());  // the home screen made up the time away
     EXPECT_FALSE(player->get_correcting_time());
     EXPECT_EQ(requests("/api/get_date.php"), 2);
     EXPECT_EQ(savedRow().get_game_play_time(), clock->get_now_time_sec());

@@ -14,6 +14,7 @@
 #include "FileUtils.h"
 #include "GameApplication.h"
 #include "GameDirector.h"
+#include "MainGameScene.h"
 #include "Men.h"
 #include "ScenarioScene.h"
 #include "SceneManager.h"
@@ -155,7 +156,13 @@ TEST_F(StoryE2eTest, ALostBattleReturnsHomeAndCountsTheLoss) {
     ASSERT_TRUE(tapUntil([] { return mainLayerName() == "MainGameScene"; }, 30));
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(savedInt("SELECT fail_count FROM mens WHERE code = '001'"), 1);
-    EXPECT_TRUE(EntityManager::getInstance().get_player_state()->get_has_updated_men_information());
+    // The man's information changed: the home screen built next shows its mark (and lowers
+    // the flag).
+    auto* home = firstNodeOf<MainGameScene>(shownScene());
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(home->getChildByTag(MainGameScene::MENS_BUTTON_TAG)->getChildByTag(MainGameScene::EXCLAMATION_TAG),
+              nullptr);
+    EXPECT_FALSE(EntityManager::getInstance().get_player_state()->get_has_updated_men_information());
     const PlayerState row = savedRow();
     EXPECT_EQ(row.get_current_stage(), "001");
     EXPECT_EQ(row.get_women_power(), 0);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CollectionModel.h"
 #include "DatabaseUtils.h"
@@ -13,7 +14,12 @@
 #include "FixtureDatabase.h"
 #include "GameDirector.h"
 #include "Harness.h"
+#include "ImageUtils.h"
+#include "MainGameModel.h"
 #include "PlayerState.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
 
 namespace collection_tests {
 
@@ -80,6 +86,8 @@ protected:
         createDatabases(c, extraSave, extraContent);
         *player() = PlayerState();
         player()->init();
+        // The man dialog asks the home model about the current stage's man.
+        GameDirector::getInstance().get_main_game_model()->init();
         *model() = CollectionModel();
     }
     void TearDown() override {
@@ -88,6 +96,56 @@ protected:
     }
 
     testing_support::Harness h;
+};
+
+// The screens: the common sheets loaded as at boot, an empty scene running, and the way to a
+// screen through SceneManager.
+class CollectionScreenTest : public CollectionTest {
+protected:
+    void SetUp() override {
+        for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist", "boys_01.plist",
+                                  "talk.plist", "success.plist"}) {
+            Qel::ImageUtils::loadSpriteFrames(sheet);
+        }
+        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        h.frame();
+    }
+    // Opens a screen and lets its transition finish; returns its main layer as T.
+    template <class T>
+    T* open(void (*replace)()) {
+        replace();
+        h.advance(0.6);
+        return shown<T>();
+    }
+    template <class T>
+    T* shown() {
+        engine::Scene* scene = h.runningScene();
+        if (!scene || scene->getChildrenCount() < 2) return nullptr;
+        return dynamic_cast<T*>(scene->getChildren().at(1));
+    }
+    // The nodes of type T under root, depth first in drawing order.
+    template <class T>
+    static std::vector<T*> all(engine::Node* root) {
+        std::vector<T*> found;
+        root->forEachInDrawingOrder([&](engine::Node* n) {
+            if (n == root) return;
+            if (auto* t = dynamic_cast<T*>(n)) found.push_back(t);
+        });
+        return found;
+    }
+    // The first of them.
+    template <class T>
+    static T* first(engine::Node* root) {
+        std::vector<T*> found = all<T>(root);
+        return found.empty() ? nullptr : found.front();
+    }
+    std::vector<std::string> soundFiles(const std::string& op) {
+        std::vector<std::string> files;
+        for (const auto& call : h.sounds()) {
+            if (call.op == op) files.push_back(call.file);
+        }
+        return files;
+    }
 };
 
 }  // namespace collection_tests

@@ -17,9 +17,12 @@
 #include "GameDirector.h"
 #include "Harness.h"
 #include "PlayerState.h"
+#include "ImageUtils.h"
 #include "UnlockModel.h"
+#include "../shell/widgets_fixture.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Scene.h"
 
 namespace shop_tests {
 
@@ -72,25 +75,29 @@ INSERT INTO player_state (uuid, id, virtual_money, meat_max_number, tutorial_unl
   VALUES ('u', 1, 1000, 6, 0);
 )SQL";
 
+inline UnlockModel* shopModel() { return GameDirector::getInstance().get_unlock_model(); }
+inline PlayerState* gamePlayer() { return EntityManager::getInstance().get_player_state(); }
+
+// Databases from the base rows plus the case's SQL, the player re-read, the shop model as
+// new (lists read from these databases).
+inline void prepareShop(const std::string& saveSql = "", const std::string& contentSql = "") {
+    testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedStaticDataPath(), "static",
+                                             std::string(SHOP_CONTENT) + contentSql);
+    testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedSaveDataPath(), "save",
+                                             std::string(SHOP_SAVE) + saveSql);
+    *gamePlayer() = PlayerState();
+    gamePlayer()->init();
+    *shopModel() = UnlockModel();
+}
+
 class ShopTest : public ::testing::Test {
 protected:
-    // Databases from the base rows plus the case's SQL, the player re-read, the shop model
-    // as new (lists read from these databases).
     void prepare(const std::string& saveSql = "", const std::string& contentSql = "") {
-        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedStaticDataPath(), "static",
-                                                 std::string(SHOP_CONTENT) + contentSql);
-        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedSaveDataPath(), "save",
-                                                 std::string(SHOP_SAVE) + saveSql);
-        resetGame();
-    }
-    static void resetGame() {
-        *player() = PlayerState();
-        player()->init();
-        *model() = UnlockModel();
+        prepareShop(saveSql, contentSql);
     }
 
-    static UnlockModel* model() { return GameDirector::getInstance().get_unlock_model(); }
-    static PlayerState* player() { return EntityManager::getInstance().get_player_state(); }
+    static UnlockModel* model() { return shopModel(); }
+    static PlayerState* player() { return gamePlayer(); }
 
     // A number from the save database.
     static int64_t saved(const std::string& sql) {
@@ -103,6 +110,64 @@ protected:
     }
 
     testing_support::Harness h;
+};
+
+// The point products' store ids and price texts, as the start-up leaves them.
+inline const char* PRODUCT_TEXTS = R"SQL(
+INSERT INTO texts (code, collective, sequence, sentence) VALUES
+  ('product_1500pt', 'product', 1, 'grill_point_1500'), ('product_5000pt', 'product', 2, 'grill_point_5000'),
+  ('product_10000pt', 'product', 3, 'grill_point_10000'), ('product_20000pt', 'product', 4, 'grill_point_20000');
+)SQL";
+
+// A running scene with one layer to put widgets on, the boot's sprite sheets loaded.
+inline void loadShopSheets() {
+    for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist"}) {
+        Qel::ImageUtils::loadSpriteFrames(sheet);
+    }
+}
+
+class ShopScreenTest : public ShopTest {
+protected:
+    void loadSheets() { loadShopSheets(); }
+    void runLayer() {
+        loadSheets();
+        auto* scene = engine::Scene::create();
+        layer = engine::Layer::create();
+        scene->addChild(layer);
+        engine::Director::getInstance()->runWithScene(scene);
+        h.frame();
+    }
+    engine::Layer* layer = nullptr;
+};
+
+// The shop screens reached through SceneManager, from an empty running scene.
+class ShopScenesTest : public ShopScreenTest {
+protected:
+    void start(const std::string& saveSql = "", const std::string& contentSql = "") {
+        prepare(saveSql, contentSql);
+        loadSheets();
+        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        h.frame();
+    }
+    // Switches and lets the transition end.
+    template <class T>
+    T* go(void (*replace)()) {
+        replace();
+        h.advance(0.6);
+        return dynamic_cast<T*>(mainLayer());
+    }
+    static engine::Node* mainLayer() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene && scene->getChildrenCount() > 1 ? scene->getChildren().at(1) : nullptr;
+    }
+    // The files of the audio calls of one kind, in order.
+    std::vector<std::string> audio(const std::string& op) {
+        std::vector<std::string> files;
+        for (const auto& call : h.sounds()) {
+            if (call.op == op) files.push_back(call.file);
+        }
+        return files;
+    }
 };
 
 }  // namespace shop_tests

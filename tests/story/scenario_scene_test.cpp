@@ -4,6 +4,7 @@
 #include "DatingScene.h"
 #include "DeployedMeatsList.h"
 #include "EndingScene.h"
+#include "MainGameScene.h"
 #include "ScenarioModel.h"
 #include "ScenarioScene.h"
 #include "SceneManager.h"
@@ -62,8 +63,8 @@ TEST_F(ScenarioSceneTest, TheTapAfterTheLastLineFillsTheGrillAndGoesHomeOneSecon
     EXPECT_EQ(grillRows(), 6);
     harness.advance(0.6);
     EXPECT_EQ(screenName(), "MainGameScene");
-    // Leaving stopped the story's music.
-    EXPECT_EQ(harness.backend().audio().currentMusic(), "");
+    // Leaving stopped the story's music; the home screen plays its own.
+    EXPECT_EQ(harness.backend().audio().currentMusic(), "sound/bgm/" + MainGameScene::BGM_HOME_NORMAL);
 }
 
 TEST_F(ScenarioSceneTest, SkipLeavesAtOnceWithoutAdvancingTheTalkAndASecondTapDoesNothing) {
