@@ -136,12 +136,16 @@ TEST_P(FaultyServerTest, EachBadReplyShowsItsMessageAndTheRetrySucceeds) {
         const std::string uuid = "4e5f6a7b-8c9d-4e0f-a1b2-c3d4e5f6a7" + std::to_string(10 + index++);
         if (moment != Moment::REGISTRATION) placeReturningPlayer(uuid);
         const std::string home = moment == Moment::REGISTRATION ? "ScenarioScene" : "MainGameScene";
+        int before = proxy->requests();
 
         if (moment == Moment::OVERLAY) {
             app.applicationDidFinishLaunching();
             ASSERT_TRUE(harness.runUntil([&] { return shows(home); }));
+            harness.advance(2);  // played a little: the screen's own waiting layer has gone
+            ASSERT_EQ(firstNodeOf<UserWaitingLayer>(shownScene()), nullptr);
             app.applicationDidEnterBackground();
             serverNow = SERVER_TIME + 600;
+            before = proxy->requests();
             proxy->set(c.fault, LATE_BY);
             app.applicationWillEnterForeground();
             ASSERT_NE(overlay(), nullptr);
@@ -149,7 +153,6 @@ TEST_P(FaultyServerTest, EachBadReplyShowsItsMessageAndTheRetrySucceeds) {
             proxy->set(c.fault, LATE_BY);
             app.applicationDidFinishLaunching();
         }
-        const int before = proxy->requests();
 
         if (c.message.empty()) {
             // The reply came late but within the time-out: the game waited and went on.
@@ -162,7 +165,7 @@ TEST_P(FaultyServerTest, EachBadReplyShowsItsMessageAndTheRetrySucceeds) {
         } else {
             ASSERT_TRUE(harness.runUntil([] { return dialog() != nullptr; }, REPLY_WAIT_SEC));
             harness.frames(3);
-            EXPECT_EQ(proxy->requests(), before);  // nothing retried behind the player's back
+            EXPECT_EQ(proxy->requests(), before + 1);  // nothing retried behind the player's back
             EXPECT_EQ(nodesOf<SingleButtonDialog>(shownScene()).size(), 1u);
             EXPECT_EQ(harness.allLabelTexts(dialog()), std::vector<std::string>{c.message});
             EXPECT_EQ(firstNodeOf<UserWaitingLayer>(shownScene()), nullptr);
@@ -183,7 +186,8 @@ TEST_P(FaultyServerTest, EachBadReplyShowsItsMessageAndTheRetrySucceeds) {
             } else {
                 ASSERT_TRUE(harness.runUntil([&] { return shows(home); }));
             }
-            EXPECT_EQ(proxy->requests(), before + 1);
+            // The request again, and after a registration the time request.
+            EXPECT_EQ(proxy->requests(), before + (moment == Moment::REGISTRATION ? 3 : 2));
         }
         // The game took the server's answers.
         const PlayerState row = savedRow();

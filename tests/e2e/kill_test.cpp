@@ -35,18 +35,31 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t SERVER_TIME = 1700000000;
 constexpr int PLAY_SECONDS = 40;    // game time of one scripted play
 constexpr int VERIFY_SECONDS = 3;   // game time of the start after a kill
+// A killed run is given far more game time than the kill leaves it, so that it never ends
+// first on a machine faster than the measured run.
+constexpr int KILLED_RUN_SECONDS = 10 * PLAY_SECONDS;
 const std::string UUID = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
+
+// Whether a run's log shows a screen after the boot scene.
+bool leftTheBoot(const std::string& log) {
+    for (size_t at = log.find("scene: "); at != std::string::npos; at = log.find("scene: ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        if (line != "scene: GameInitializeScene" && line != "scene: none") return true;
+    }
+    return false;
+}
 
 int envInt(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::atoi(value) : fallback;
 }
 
-// What a kill must not take away: the player row's counters only grow during this play.
+// What a kill must not take away: the player row's counters only grow during this play
+// (women power and the girl start over after a decisive battle, so they are not among them).
 struct Saved {
     int64_t id = 0;
     std::string uuid;
-    int64_t prey = 0, bringUps = 0, evolutions = 0, money = 0, playTime = 0, meatMax = 0;
+    int64_t prey = 0, bringUps = 0, evolutions = 0, money = 0, playTime = 0, meatMax = 0, bringUpNow = 0;
     std::vector<std::string> grill;  // "sequence:code"
     std::set<std::string> eatenMeats;  // meat kinds the player has taken (save table's counts)
 };
@@ -67,7 +80,7 @@ Saved readSaved(const std::string& dir) {
     EXPECT_EQ(rows.getColumn(0).getInt(), 1) << "one player row";
     SQLite::Statement player(save,
                              "SELECT id, uuid, prey_count, bring_up_count, evolution_count, virtual_money, "
-                             "game_play_time, meat_max_number FROM player_state");
+                             "game_play_time, meat_max_number, bring_up_now FROM player_state");
     if (player.executeStep()) {
         s.id = player.getColumn(0).getInt64();
         s.uuid = player.getColumn(1).getString();
@@ -77,6 +90,7 @@ Saved readSaved(const std::string& dir) {
         s.money = player.getColumn(5).getInt64();
         s.playTime = player.getColumn(6).getInt64();
         s.meatMax = player.getColumn(7).getInt64();
+        s.bringUpNow = player.getColumn(8).getInt64();
     }
     SQLite::Statement grill(save, "SELECT sequence, code FROM deployed_meats ORDER BY sequence");
     while (grill.executeStep())
@@ -108,7 +122,7 @@ protected:
             // Sweeps over the grill, four taps a second, from the second game second on.
             int k = 0;
             for (double t = 2.0; t < seconds; t += 0.25, ++k) {
-                const int x = 140 + (k * 97) % 360, y = 330 + (k * 61) % 300;
+                const int x = 90 + (k * 97) % 460, y = 110 + (k * 61) % 140;
                 a.push_back("--tap");
                 a.push_back(std::to_string(x) + "," + std::to_string(y) + "@" + std::to_string(t));
             }
@@ -172,6 +186,9 @@ protected:
         for (const auto& code : before.eatenMeats) EXPECT_EQ(after.eatenMeats.count(code), 1u) << code;
     }
 
+    // The first screen the saved row leads to: the home screen during a raising run.
+    static std::string firstScreen(const Saved& s) { return s.bringUpNow ? "MainGameScene" : "ScenarioScene"; }
+
     // One start that runs to its end: it must boot normally to `screen`.
     void expectNormalStart(const std::string& dir, const std::string& screen) {
         nextDay();
@@ -232,13 +249,13 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
         nextDay();
         const std::string log = runDir.path() + "killed.log";
         GameProcess game;
-        ASSERT_TRUE(game.start(DESKTOP_GAME, args(target, firstLaunch ? VERIFY_SECONDS : PLAY_SECONDS, !firstLaunch), log));
+        ASSERT_TRUE(game.start(DESKTOP_GAME, args(target, KILLED_RUN_SECONDS, !firstLaunch), log));
         std::this_thread::sleep_for(delay);  // real time: the moment of the kill
         const bool killed = game.kill();
         const std::string text = GameProcess::read(log);
         if (!killed) {
             ++afterEnd;
-        } else if (text.find("scene: MainGameScene") != std::string::npos) {
+        } else if (leftTheBoot(text)) {
             ++inPlay;
         } else {
             ++inBoot;
@@ -269,7 +286,7 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
         const Saved afterKill = readSaved(dir);
         expectConsistent(afterKill);
         expectNothingLost(baseline, afterKill);
-        expectNormalStart(dir, "MainGameScene");
+        expectNormalStart(dir, firstScreen(afterKill));
         const Saved afterStart = readSaved(dir);
         expectConsistent(afterStart);
         expectNothingLost(afterKill, afterStart);
