@@ -11,7 +11,10 @@ the resident size (VmRSS) is read from /proc as the taps go by.
 Prints the peak resident size of each hour and the size at the end of each, and fails when
 a peak reaches 150 MiB or the second hour ends more than 2 MiB above the first.
 
-    bench/memory/hours_rss.py [BUILD_DIR]        (default: build)
+With HOURS above 2 it plays that long and the check compares the last hour with the first.
+The resident size at every half hour of game time is printed too.
+
+    bench/memory/hours_rss.py [BUILD_DIR [HOURS]]        (defaults: build 2)
 """
 import os
 import re
@@ -25,6 +28,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 HOUR = 3600
+HOURS = int(sys.argv[2]) if len(sys.argv) > 2 else 2
 LIMIT_MIB = 150
 GROWTH_MIB = 2
 START_TIME = 1700000000
@@ -84,11 +88,12 @@ def main():
         game_log_path = os.path.join(work, "game.log")
         game_log = open(game_log_path, "w")
         command = [os.path.join(BUILD, "desktop", "game"), "--headless", "--data-dir", data, "--server",
-                   f"http://127.0.0.1:{port}/", "--seconds", str(2 * HOUR)] + taps(2 * HOUR)
+                   f"http://127.0.0.1:{port}/", "--seconds", str(HOURS * HOUR)] + taps(HOURS * HOUR)
         began = time.monotonic()
         game = subprocess.Popen(command, stdout=game_log, stderr=subprocess.STDOUT)
-        peak = [0, 0]
-        at_end = [0, 0]
+        peak = [0] * HOURS
+        at_end = [0] * HOURS
+        half_hours = []
         first_rss = None
         reader = open(game_log_path)
         game_time = 0.0
@@ -104,7 +109,9 @@ def main():
                 break
             if first_rss is None and game_time > 5:
                 first_rss = rss
-            hour = 0 if game_time < HOUR else 1
+            hour = min(int(game_time // HOUR), HOURS - 1)
+            if game_time >= (len(half_hours) + 1) * HOUR / 2:
+                half_hours.append(rss)
             peak[hour] = max(peak[hour], rss)
             at_end[hour] = rss
             time.sleep(0.02)
@@ -116,12 +123,12 @@ def main():
         with open(game_log_path) as log:
             scenes = sum(1 for line in log if line.startswith("scene: ") and "Transition" not in line)
         mib = lambda kib: kib / 1024.0
-        print(f"two hours of play in {wall:.1f} s ({2 * HOUR / wall:.0f} x real time); "
+        print(f"{HOURS} hours of play in {wall:.1f} s ({HOURS * HOUR / wall:.0f} x real time); "
               f"meats taken {prey}, stage {stage}, points {money}, screens shown {scenes}")
-        print(f"resident size: after the boot {mib(first_rss or 0):.1f} MiB; "
-              f"first hour peak {mib(peak[0]):.1f} MiB, at its end {mib(at_end[0]):.1f} MiB; "
-              f"second hour peak {mib(peak[1]):.1f} MiB, at its end {mib(at_end[1]):.1f} MiB")
-        ok = max(peak) < LIMIT_MIB * 1024 and at_end[1] - at_end[0] <= GROWTH_MIB * 1024
+        print(f"resident size: after the boot {mib(first_rss or 0):.1f} MiB; " + "; ".join(
+            f"hour {h + 1} peak {mib(peak[h]):.1f} MiB, at its end {mib(at_end[h]):.1f} MiB" for h in range(HOURS)))
+        print("at each half hour: " + ", ".join(f"{mib(r):.1f}" for r in half_hours) + " MiB")
+        ok = max(peak) < LIMIT_MIB * 1024 and at_end[-1] - at_end[0] <= GROWTH_MIB * 1024
         print("within the limits" if ok else "OVER THE LIMITS")
         shutil.rmtree(work, ignore_errors=True)
         return 0 if ok else 1

@@ -237,7 +237,7 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
     Saved baseline = readSaved(dir);
     EXPECT_GT(baseline.prey, 0) << "the scripted play takes meats";
 
-    int inPlay = 0, inBoot = 0, afterEnd = 0;
+    int inPlay = 0, inBoot = 0, afterEnd = 0, firstInBoot = 0;
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         const bool firstLaunch = k < firstLaunchKills;
@@ -255,6 +255,8 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
         const std::string text = GameProcess::read(log);
         if (!killed) {
             ++afterEnd;
+        } else if (firstLaunch) {
+            firstInBoot += leftTheBoot(text) ? 0 : 1;
         } else if (leftTheBoot(text)) {
             ++inPlay;
         } else {
@@ -294,9 +296,10 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
         if (HasFailure()) break;
     }
     const Saved last = readSaved(dir);
-    std::printf("kills: %d (first launches %d, boots %d, in play %d, after the end %d); "
-                "first launch %.2f s, play %.2f s; meats taken %lld\n",
-                kills, firstLaunchKills, inBoot, inPlay, afterEnd, firstLaunchSec, playSec,
+    std::printf("kills: %d (in first launches %d, %d of them in the boot scene; in later runs %d in the boot "
+                "scene, %d after it; %d runs ended before their kill); first launch %.2f s, play %.2f s; "
+                "meats taken %lld\n",
+                kills, firstLaunchKills, firstInBoot, inBoot, inPlay, afterEnd, firstLaunchSec, playSec,
                 static_cast<long long>(last.prey));
     EXPECT_GT(inPlay, 0) << "kills in the play, not only at boot";
 }
