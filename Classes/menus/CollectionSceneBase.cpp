@@ -125,13 +125,20 @@ engine::Sprite* CollectionSceneBase::addItemPanel(int index) {
 
 void CollectionSceneBase::insertItemPanelList(engine::Sprite* panel, int /*index*/) { item_panels.push_back(panel); }
 
-bool CollectionSceneBase::isTap(engine::Ref* sender, engine::ui::Widget::TouchEventType type, engine::Node* panel) {
+bool CollectionSceneBase::isTap(engine::Ref* sender, engine::ui::Widget::TouchEventType type,
+                                engine::Node* panel) const {
     if (type != engine::ui::Widget::TouchEventType::ENDED) return false;
     auto* button = static_cast<engine::ui::Widget*>(sender);
     const engine::Vec2 began = button->getTouchBeganPosition();
     const engine::Vec2 ended = button->getTouchEndPosition();
+    if (!isInShownList(began) || !isInShownList(ended)) return false;
     const float distance = std::hypot(ended.x - began.x, ended.y - began.y);
     return distance <= panel->getContentSize().width / 2;
+}
+
+bool CollectionSceneBase::isInShownList(const engine::Vec2& point) const {
+    const engine::Vec2 local = convertToNodeSpace(point);
+    return local.y >= item_list_view->getPositionY() && local.y <= common_ui->getUiBottomY();
 }
 
 engine::ui::Button* CollectionSceneBase::createPanelButton(const std::string& frame) {

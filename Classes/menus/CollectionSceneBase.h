@@ -60,8 +60,11 @@ protected:
     // The full (untrimmed) height of the panel frame.
     float getItemPanelHeight() const;
     // A touch that ended on the button counts as a tap when it moved at most half the
-    // panel's width; a longer one was a scroll.
-    static bool isTap(engine::Ref* sender, engine::ui::Widget::TouchEventType type, engine::Node* panel);
+    // panel's width (a longer one was a scroll) and began and ended where the list shows.
+    bool isTap(engine::Ref* sender, engine::ui::Widget::TouchEventType type, engine::Node* panel) const;
+    // The list's view reaches 30 under the title bar; a touch there is on the bar, not on a
+    // panel hidden under it.
+    bool isInShownList(const engine::Vec2& point) const;
     // An image button of one frame for all three states that leaves the touch to the list too.
     static engine::ui::Button* createPanelButton(const std::string& frame);
     // The "p_comingsoon.png" button (no tap handler) and the "p_Unlock2.png" lock, at a point

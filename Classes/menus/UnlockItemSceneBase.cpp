@@ -53,6 +53,7 @@ void UnlockItemSceneBase::addUI() {
 void UnlockItemSceneBase::createItemListView() {
     scroll_view = engine::ui::ScrollView::create();
     scroll_view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    scroll_view->setBounceEnabled(false);
     scroll_view->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     scroll_view->setContentSize(engine::Size(winWidth(), getScrollViewHeight()));
     scroll_view->setInnerContainerSize(engine::Size(winWidth(), getItemListViewHeight()));

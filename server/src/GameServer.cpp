@@ -692,7 +692,8 @@ void GameServer::stop() {
     });
     for (std::thread& thread : impl.threads) thread.join();
     impl.threads.clear();
-    impl.storeWorkers->join();
+    // A start that could not listen made no workers.
+    if (impl.storeWorkers) impl.storeWorkers->join();
 }
 
 void GameServer::setMaintenance(bool on) { _impl->maintenance = on; }

@@ -159,8 +159,8 @@ TEST_P(ButtonTest, OpensItsScreenOrDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
-                         ::testing::Values(ButtonCase{"Unlock", "button_nikuman1.png", "UnlockMainScene", ""},
-                                           ButtonCase{"Collection", "button_zukan1.png", "CollectionMainScene", ""},
+                         ::testing::Values(ButtonCase{"Unlock", "button_nikuman1.png", "UnlockScene", ""},
+                                           ButtonCase{"Collection", "button_zukan1.png", "CollectionScene", ""},
                                            ButtonCase{"Option", "button_option.png", "OptionScene", ""},
                                            ButtonCase{"Point", "button_point1.png", "", "PurchaseDialog"},
                                            ButtonCase{"Man", "button_targetmens.png", "", "CollectionMenDialog"},
@@ -228,7 +228,7 @@ TEST_F(SceneTest, LeavingStopsPlayAndTakesEveryListenerOfItsNames) {
     play(0.5, Harness::FRAME);
     ASSERT_EQ(meats().size(), 1u);
 
-    SceneManager::replaceToOption();
+    SceneManager::replaceToEnding();
     harness.advance(1.0);
     ASSERT_EQ(scene(), nullptr);
     events->dispatchCustomEvent(MainGameModel::NOTICE_FEVER_END);

@@ -168,6 +168,22 @@ TEST_F(CollectionScreensTest, ADragLongerThanHalfAPanelScrollsAndOpensNothing) {
     }
 }
 
+TEST_F(CollectionScreensTest, ATapOnTheTitleBarOverAPanelScrolledUnderItOpensNothing) {
+    prepare({10, 8, 8});
+    auto* list = open<CollectionGirlScene>(&SceneManager::replaceToCollectionGirls);
+    ASSERT_NE(list, nullptr);
+    engine::ui::ScrollView* view = list->getItemListView();
+    Button* button = buttonOf(list->getItemPanels().at(2));  // girl 003, evolved into
+    // Scroll her picture up to straddle the bar's lower edge (840); the view reaches 870.
+    const float raise = 850 - worldCentre(button).y;
+    view->setInnerContainerPosition(view->getInnerContainerPosition() + Vec2(0, raise));
+    ASSERT_FLOAT_EQ(worldCentre(button).y, 850);
+    h.tapAt(Vec2(160, 860));  // on the bar
+    EXPECT_EQ(first<CollectionGirlDialog>(list), nullptr);
+    h.tapAt(Vec2(160, 800));  // on the part of her that shows
+    EXPECT_NE(first<CollectionGirlDialog>(list), nullptr);
+}
+
 TEST_F(CollectionScreensTest, AManNeverWonIsRecordedButOpensNothing) {
     prepare({10, 8, 8});
     auto* list = open<CollectionMensScene>(&SceneManager::replaceToCollectionMens);
@@ -188,11 +204,18 @@ TEST_F(CollectionScreensTest, AManNeverWonIsRecordedButOpensNothing) {
 
 TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAndHome) {
     prepare();
-    auto musicStarts = [this] { return soundFiles("playBackgroundMusic").size(); };
+    auto musicStarts = [this] {
+        size_t n = 0;
+        for (const std::string& file : soundFiles("playBackgroundMusic")) n += file == "sound/bgm/shop-collection.mp3";
+        return n;
+    };
     auto* top = open<CollectionScene>(&SceneManager::replaceToCollectionMain);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(soundFiles("playBackgroundMusic"), std::vector<std::string>{"sound/bgm/shop-collection.mp3"});
     EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
+    h.backKey();
+    EXPECT_EQ(h.hostCalls("addQuitDialog").size(), 1u);
+    Qel::NativeButtonUtils::getInstance().removeGameExitDialog();  // declined
 
     // Top menu -> girls list -> back to the top: the music goes on.
     ASSERT_TRUE(h.tap(h.find({CollectionScene::GIRLS_BUTTON_TAG}, top)));
@@ -200,6 +223,7 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
     auto* girls = shown<CollectionGirlScene>();
     ASSERT_NE(girls, nullptr);
     EXPECT_EQ(model()->get_location(), CollectionModel::GIRLS);
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
     auto* back = dynamic_cast<Button*>(girls->getCommonUI()->getTitleSprite()->getChildByTag(
         CollectionSceneCommonUI::RETURN_BUTTON_TAG));
     ASSERT_TRUE(h.tap(back));
@@ -234,7 +258,7 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
         CollectionSceneCommonUI::RETURN_BUTTON_TAG)));
     h.advance(0.6);
     EXPECT_EQ(h.runningScene()->getChildren().at(1)->getName(), "MainGameScene");
-    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);  // by home
 }
 
 }  // namespace
