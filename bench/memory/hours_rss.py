@@ -3,7 +3,7 @@
 
 Starts the game server on a free loopback port and the headless game against it, as a
 registered player in the middle of a raising run with every tutorial done, for two hours of
-game time with a scripted player: four taps a game second sweeping over the grill (meats are
+game time with a scripted player: two taps a game second sweeping over the grill (meats are
 taken as they lie there) and every eighth tap up the middle of the screen (dialogs, balloons,
 the battle). The game runs as fast as it can; its log names the game time of each tap, and
 the resident size (VmRSS) is read from /proc as the taps go by.
@@ -50,7 +50,7 @@ def taps(seconds):
             x, y = 320, 300 + (k * 37) % 400
         args += ["--tap", f"{x},{y}@{t:.2f}"]
         k += 1
-        t += 0.25
+        t += 0.5
     return args
 
 

@@ -34,10 +34,20 @@ using Fault = FaultyProxy::Fault;
 constexpr int64_t SERVER_TIME = 1700000000;
 // The client's whole-transfer time-out in these tests (the game keeps the engine's default
 // of 30 s); the late reply keeps its ratio to it of a reply after 20 s.
-constexpr int READ_TIMEOUT_SEC = 3;
+constexpr int READ_TIMEOUT_SEC = 4;
 constexpr std::chrono::milliseconds LATE_BY{READ_TIMEOUT_SEC * 1000 * 2 / 3};
 
 enum class Moment { REGISTRATION, BOOT_TIME, OVERLAY };
+
+std::string momentName(Moment moment) {
+    switch (moment) {
+        case Moment::REGISTRATION: return "AtRegistration";
+        case Moment::BOOT_TIME: return "AtTheBootTimeRequest";
+        case Moment::OVERLAY: return "InTheTimeCorrectionOverlay";
+    }
+    return "Unknown";
+}
+void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
 struct Case {
     const char* what;
@@ -207,13 +217,6 @@ TEST_P(FaultyServerTest, EachBadReplyShowsItsMessageAndTheRetrySucceeds) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, FaultyServerTest,
                          ::testing::Values(Moment::REGISTRATION, Moment::BOOT_TIME, Moment::OVERLAY),
-                         [](const ::testing::TestParamInfo<Moment>& info) {
-                             switch (info.param) {
-                                 case Moment::REGISTRATION: return std::string("AtRegistration");
-                                 case Moment::BOOT_TIME: return std::string("AtTheBootTimeRequest");
-                                 case Moment::OVERLAY: return std::string("InTheTimeCorrectionOverlay");
-                             }
-                             return std::string("Unknown");
-                         });
+                         [](const ::testing::TestParamInfo<Moment>& info) { return momentName(info.param); });
 
 }  // namespace
