@@ -10,6 +10,7 @@
 #include "ArrowSprite.h"
 #include "AutostretchLabel.h"
 #include "CameraButton.h"
+#include "CollectionMenDialog.h"
 #include "CollectionModel.h"
 #include "EntityManager.h"
 #include "EvolutionResultDialog.h"
@@ -608,7 +609,11 @@ void MainGameScene::addStandInDialog(const std::string& name) {
     }
 }
 
-void MainGameScene::showMensInfomationDialog() { addStandInDialog("CollectionMenDialog"); }
+void MainGameScene::showMensInfomationDialog() {
+    if (CollectionMenDialog* dialog = CollectionMenDialog::create(model()->getStageMen())) {
+        addChild(dialog, z_order_manager.getModalCurrent());
+    }
+}
 
 void MainGameScene::showChallengeTryDialog() {
     if (MeatJurneyDialog* dialog = MeatJurneyDialog::create()) addChild(dialog, z_order_manager.getModalCurrent());
