@@ -77,13 +77,15 @@ def main():
         if not port:
             sys.exit("hours_rss: the game server did not start")
         # Registered through the server, so that the game finds its id there.
-        out = subprocess.run(["curl", "-s", "-d", "uuid=memory-run&version=1.0&os=Android&lang=ja",
+        out = subprocess.run(["curl", "-s", "-d", "uuid=6d656d6f-7279-4a72-a56e-686f75727331&version=1.0&os=Android&lang=ja",
                               f"http://127.0.0.1:{port}/api/create_player.php"], capture_output=True, text=True)
         player_id = int(out.stdout.strip())
+        if player_id < 0:
+            sys.exit(f"hours_rss: the server refused the registration ({player_id})")
         with sqlite3.connect(os.path.join(data, "save_data.sqlite")) as db:
             db.execute("INSERT INTO player_state (uuid, id, bring_up_now, bring_up_count, tutorial_grill_done, "
                        "tutorial_journey_done, tutorial_tv_done, tutorial_unlock_done, game_play_time) "
-                       "VALUES ('memory-run', ?, 1, 1, 1, 1, 1, 1, ?)", (player_id, START_TIME))
+                       "VALUES ('6d656d6f-7279-4a72-a56e-686f75727331', ?, 1, 1, 1, 1, 1, 1, ?)", (player_id, START_TIME))
 
         game_log_path = os.path.join(work, "game.log")
         game_log = open(game_log_path, "w")
