@@ -8,15 +8,13 @@
 #include "MainGameScenarioModel.h"
 #include "engine/Layer.h"
 #include "engine/Ref.h"
+#include "engine/Scale9Sprite.h"  // the balloon list releases them
 
 namespace engine {
 class Event;
 class EventCustom;
 class Sprite;
 class Touch;
-namespace ui {
-class Scale9Sprite;
-}
 }  // namespace engine
 
 class MainGameScenarioLayer : public engine::LayerColor {

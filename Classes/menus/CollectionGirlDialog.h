@@ -15,7 +15,9 @@ public:
     void addSnsButtonBar();
 
 protected:
-    explicit CollectionGirlDialog(const Girl& girl) : SimpleDialogLayer(1), girl(girl) {}
+    explicit CollectionGirlDialog(const Girl& girl) : SimpleDialogLayer(1), girl(girl) {
+        setName("CollectionGirlDialog");
+    }
 
 private:
     Girl girl;

@@ -17,7 +17,9 @@ public:
     void addSnsButtonBar();
 
 protected:
-    explicit CollectionMenDialog(const Men& men) : SimpleDialogLayer(1), men(men) {}
+    explicit CollectionMenDialog(const Men& men) : SimpleDialogLayer(1), men(men) {
+        setName("CollectionMenDialog");
+    }
 
 private:
     Men men;

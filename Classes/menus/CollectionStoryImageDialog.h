@@ -19,7 +19,9 @@ public:
     std::string getSnsShareText() const;
 
 protected:
-    explicit CollectionStoryImageDialog(const StageImage& stageImage) : SimpleDialogLayer(1), stage_image(stageImage) {}
+    explicit CollectionStoryImageDialog(const StageImage& stageImage) : SimpleDialogLayer(1), stage_image(stageImage) {
+        setName("CollectionStoryImageDialog");
+    }
 
 private:
     StageImage stage_image;

@@ -98,6 +98,7 @@ TEST_F(ScenarioLayerTest, EachLineOfTheFirstScriptIsPrecededByItsTutorialEvent) 
     harness.advance(2.4);
     EXPECT_TRUE(log.events().empty()) << "nothing before the fade-in ends";
     harness.advance(0.2);
+    EXPECT_EQ(layer->getDisplayedOpacity(), 128) << "the screen under the script is dimmed";
     for (int line = 2; line <= 12; ++line) tapAndShow();
 
     std::vector<std::string> expected;

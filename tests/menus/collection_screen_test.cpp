@@ -1,5 +1,6 @@
 // The collection screens: list geometry, panels by state, the tap rule, which taps open a
 // dialog, the title bar's ways out and the music once a visit.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -205,9 +206,8 @@ TEST_F(CollectionScreensTest, AManNeverWonIsRecordedButOpensNothing) {
 TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAndHome) {
     prepare();
     auto musicStarts = [this] {
-        size_t n = 0;
-        for (const std::string& file : soundFiles("playBackgroundMusic")) n += file == "sound/bgm/shop-collection.mp3";
-        return n;
+        const std::vector<std::string> files = soundFiles("playBackgroundMusic");
+        return static_cast<size_t>(std::count(files.begin(), files.end(), "sound/bgm/shop-collection.mp3"));
     };
     auto* top = open<CollectionScene>(&SceneManager::replaceToCollectionMain);
     ASSERT_NE(top, nullptr);
@@ -256,6 +256,8 @@ TEST_F(CollectionScreensTest, TheMusicStartsOnceAVisitAndTheTitleBarLeadsBackAnd
     EXPECT_EQ(musicStarts(), 2u);
     ASSERT_TRUE(h.tap(top->getChildByTag(CollectionScene::COMMON_UI_TAG)->getChildren().at(0)->getChildByTag(
         CollectionSceneCommonUI::RETURN_BUTTON_TAG)));
+    h.frame();  // the slide starts: the top menu gives the back key up
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
     h.advance(0.6);
     EXPECT_EQ(h.runningScene()->getChildren().at(1)->getName(), "MainGameScene");
     EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);  // by home

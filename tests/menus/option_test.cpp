@@ -156,6 +156,8 @@ TEST_F(OptionTest, BackAndHomeLeadHomeOnceAndLeavingStopsTheMusicAndTheBackKey) 
         ASSERT_TRUE(h.tap(button));
         EXPECT_FALSE(button->isEnabled());
         ASSERT_TRUE(h.tap(button));  // a second tap does nothing
+        h.frame();  // the slide starts: the screen gives the back key up
+        EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_NONE);
         h.advance(0.6);
         EXPECT_EQ(h.runningScene()->getChildren().at(1)->getName(), "MainGameScene");
         // The options' music was stopped and released; the home screen plays its own.

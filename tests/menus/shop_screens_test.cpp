@@ -2,6 +2,7 @@
 // header, the three lists with their touch areas, the unlock dialogs and the purchases.
 #include <algorithm>
 
+#include "NativeButtonUtils.h"
 #include "NativeEntryPoints.h"
 #include "PurchaseDialog.h"
 #include "PurchaseUtils.h"
@@ -100,6 +101,16 @@ TEST_F(ShopScreensTest, TheTopMenuLeadsToEachListAndTheHeaderBackAndHome) {
         h.advance(0.6);
         EXPECT_EQ(mainLayer()->getName(), "MainGameScene");
     }
+    // The header's points button opens the points purchase and comes back at once.
+    auto* meats = go<UnlockItemSceneBase>(&SceneManager::replaceToUnlockMeats);
+    ASSERT_TRUE(h.tap(meats->getHeader()->getPointButton()));
+    EXPECT_NE(findFirst<PurchaseDialog>(meats), nullptr);
+    EXPECT_TRUE(meats->getHeader()->getPointButton()->isEnabled());
+    // Every shop screen arms the back key, which asks the host for its quit dialog.
+    EXPECT_EQ(Qel::NativeButtonUtils::getInstance().getState(), Qel::NativeButtonUtils::STATE_ARMED);
+    h.backKey();
+    EXPECT_EQ(h.hostCalls("addQuitDialog").size(), 1u);
+    Qel::NativeButtonUtils::getInstance().removeGameExitDialog();
     // Home leads home from a list too.
     auto* list = go<UnlockItemSceneBase>(&SceneManager::replaceToUnlockMeatsNum);
     ASSERT_TRUE(h.tap(buttonShowing(list->getHeader(), "button_home1.png")));
@@ -115,9 +126,13 @@ TEST_F(ShopScreensTest, TheMusicRunsOnFromAListBackToTheTopAndStartsAgainAfterHo
     go<UnlockScene>(&SceneManager::replaceToUnlockMain);
     EXPECT_EQ(audio("playBackgroundMusic").size(), 1u);
     // The home screen clears the flag when it is built.
-    model()->exitUnlocks();
+    go<engine::Node>(&SceneManager::replaceToMainGame);
     go<UnlockScene>(&SceneManager::replaceToUnlockMain);
-    EXPECT_EQ(audio("playBackgroundMusic").size(), 2u);
+    // The home screen plays its own music in between.
+    const auto played = audio("playBackgroundMusic");
+    EXPECT_EQ(std::count(played.begin(), played.end(), "sound/bgm/shop-collection.mp3"), 2);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), "sound/bgm/shop-collection.mp3");
 }
 
 TEST_F(ShopScreensTest, TheTopMenuTutorialLeavesOnlyTheMeatButtonWithItsArrow) {
@@ -245,15 +260,21 @@ TEST_F(ShopScreensTest, APanelOutOfSightTakesNoTap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        if (c.toBottom) view->jumpToBottom(); else view->jumpToTop();
+        if (c.toBottom) {
+            view->jumpToBottom();
+        } else {
+            view->jumpToTop();
+        }
         const engine::Vec2 point(60, c.y);  // clear of the header's buttons
         ASSERT_TRUE(list->getPanelList().at(c.panel)->getBoundingBox().containsPoint(
             list->getPanelList().at(c.panel)->getParent()->convertToNodeSpace(point)));
         h.tapAt(point);
         auto* dialog = findFirst<UnlockJourneyDialog>(list);
         EXPECT_EQ(dialog != nullptr, c.opens);
-        if (dialog) EXPECT_EQ(dialog->get_challenge().get_level(), static_cast<int>(c.panel) + 1);
-        if (dialog) dialog->removeFromParentAndCleanup(true);
+        if (dialog) {
+            EXPECT_EQ(dialog->get_challenge().get_level(), static_cast<int>(c.panel) + 1);
+            dialog->removeFromParentAndCleanup(true);
+        }
     }
 }
 
