@@ -221,7 +221,11 @@ def make_animation(anim):
 PARTICLE_DEFAULTS = {
     "duration": "-1", "rate": "30", "life": "1", "speed": "50", "angle": "90", "spread": "30",
     "gravity": "0", "size": "24", "start": "ffffffff", "end": "ffffff00", "width": "20",
+    "blend": "additive",
 }
+
+# The blend factors a particle file names: added to what is below, or mixed by alpha.
+PARTICLE_BLENDS = {"additive": (770, 1), "alpha": (770, 771)}
 
 
 def rgba(text):
@@ -235,6 +239,9 @@ def make_particle(particle):
     unknown = set(particle.params) - set(PARTICLE_DEFAULTS)
     if unknown:
         raise manifest_mod.ManifestError(f"{particle.path}: unknown option {sorted(unknown)[0]}")
+    if p["blend"] not in PARTICLE_BLENDS:
+        raise manifest_mod.ManifestError(f"{particle.path}: blend must be one of {sorted(PARTICLE_BLENDS)}")
+    blend_src, blend_dst = PARTICLE_BLENDS[p["blend"]]
     life = float(p["life"])
     rate = float(p["rate"])
     sc, ec = rgba(p["start"]), rgba(p["end"])
@@ -259,8 +266,8 @@ def make_particle(particle):
         "startColorRed": sc[0], "startColorGreen": sc[1], "startColorBlue": sc[2], "startColorAlpha": sc[3],
         "finishColorRed": ec[0], "finishColorGreen": ec[1], "finishColorBlue": ec[2], "finishColorAlpha": ec[3],
         "emitterType": 0,
-        "blendFuncSource": 770,
-        "blendFuncDestination": 1,
+        "blendFuncSource": blend_src,
+        "blendFuncDestination": blend_dst,
         "textureFileName": os.path.basename(particle.texture),
     }
     return plistlib.dumps(d, sort_keys=True)

@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "SdlFixture.h"
+#include "TestPictures.h"
 #include "engine/Capture.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
 #include "engine/Label.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Png.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scale9Sprite.h"
@@ -250,6 +254,118 @@ TEST_F(SdlDrawingTest, ClippingNodeLimitsItsChildrenToTheStencil) {
     EXPECT_TRUE(sameColour(at(55, 200 - 100), 0, 0, 0, 0)) << at(55, 200 - 100);     // left of it
     EXPECT_TRUE(sameColour(at(85, 200 - 125), 0, 0, 0, 0)) << at(85, 200 - 125);     // above it
     EXPECT_TRUE(sameColour(at(10, 190), 0, 255, 0, 0)) << at(10, 190);         // the later node
+}
+
+TEST_F(SdlDrawingTest, StencilBelowFullAlphaClipsToThePicturesPixelsInACapture) {
+    // A 20 x 20 stencil, opaque but for a transparent 6 x 6 hole in its middle, shown twice
+    // as large on a frame twice the design size (each point is 2 x 2 output pixels).
+    const std::string picture = writable.file("holed.png");
+    ASSERT_TRUE(testing_support::writeSquareWithHole(picture, 20, 6));
+    struct Case {
+        float threshold;
+        bool holeShowsBackground;
+    };
+    for (const Case& c : {Case{0.5f, true}, Case{1.0f, false}}) {
+        SCOPED_TRACE(c.threshold);
+        start(Size(400, 400), Size(200, 200));
+        scene->addChild(LayerColor::create(Color4B(0, 0, 200, 255), 200, 200));
+        auto* stencil = Sprite::create(picture);
+        ASSERT_NE(stencil, nullptr);
+        auto* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(c.threshold);
+        clip->setPosition(100, 100);
+        clip->setScale(2);  // the stencil covers 80..120 each way
+        auto* white = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
+        white->setPosition(-50, -50);
+        clip->addChild(white);
+        auto* faint = LayerColor::create(Color4B(0, 255, 0, 128), 100, 2);  // half see-through: 112..116
+        faint->setPosition(-50, 6);
+        clip->addChild(faint);
+        scene->addChild(clip);
+        bool captured = false;
+        std::string path;
+        utils::captureScreen(
+            [&](bool ok, const std::string& file) {
+                captured = ok;
+                path = file;
+            },
+            "stencil.png");
+        backend->step(1.0f / 60);
+        ASSERT_TRUE(captured);
+        int w = 0, h = 0;
+        ASSERT_TRUE(readPng(path, pixels, w, h));
+        width = w;
+        height = h;
+        // Design (x, y) is output pixel (2x, 400 - 2y).
+        auto design = [&](float x, float y) { return at(static_cast<int>(2 * x), static_cast<int>(400 - 2 * y)); };
+        const Pixel hole = design(100, 100);
+        if (c.holeShowsBackground)
+            EXPECT_TRUE(sameColour(hole, 0, 0, 200)) << hole;
+        else
+            EXPECT_TRUE(sameColour(hole, 255, 255, 255)) << hole;
+        EXPECT_TRUE(sameColour(design(84, 84), 255, 255, 255)) << design(84, 84);
+        EXPECT_TRUE(sameColour(design(118, 90), 255, 255, 255)) << design(118, 90);
+        EXPECT_TRUE(sameColour(design(125, 100), 0, 0, 200)) << design(125, 100) << ": outside the stencil";
+        EXPECT_TRUE(sameColour(design(84, 114), 127, 255, 127, 3)) << design(84, 114) << ": half green over white";
+        EXPECT_TRUE(sameColour(design(70, 114), 0, 0, 200)) << design(70, 114);
+        engine::Director::getInstance()->reset();
+        backend.reset();
+    }
+}
+
+TEST_F(SdlDrawingTest, AdditiveParticlesAddToWhatIsBelow) {
+    // One still square particle of 20 points, orange, over blue.
+    ValueMap d;
+    d["duration"] = -1.0;
+    d["maxParticles"] = 1;
+    d["particleLifespan"] = 100.0;
+    d["emissionRate"] = 10.0;
+    d["startParticleSize"] = 20.0;
+    d["finishParticleSize"] = 20.0;
+    d["startColorRed"] = 1.0;
+    d["startColorGreen"] = 0.4;
+    d["startColorAlpha"] = 1.0;
+    d["finishColorRed"] = 1.0;
+    d["finishColorGreen"] = 0.4;
+    d["finishColorAlpha"] = 1.0;
+    struct Case {
+        int dst;
+        int blue;  // what is left of the blue below
+    };
+    for (const Case& c : {Case{1, 200}, Case{771, 0}}) {
+        SCOPED_TRACE(c.dst);
+        d["blendFuncSource"] = 770;
+        d["blendFuncDestination"] = c.dst;
+        ASSERT_TRUE(FileUtils::getInstance()->writeToFile(d, writable.file("glow.plist")));
+        start(Size(200, 200), Size(200, 200));
+        scene->addChild(LayerColor::create(Color4B(0, 0, 200, 255), 200, 200));
+        auto* glow = ParticleSystemQuad::create(writable.file("glow.plist"));
+        ASSERT_NE(glow, nullptr);
+        glow->setPosition(100, 100);
+        scene->addChild(glow);
+        backend->step(0.2f);
+        ASSERT_EQ(glow->getParticleCount(), 1u);
+        render();
+        EXPECT_TRUE(sameColour(at(100, 100), 255, 102, c.blue)) << at(100, 100);
+        EXPECT_TRUE(sameColour(at(150, 100), 0, 0, 200)) << at(150, 100);
+        engine::Director::getInstance()->reset();
+        backend.reset();
+    }
+}
+
+TEST_F(SdlDrawingTest, ShippedParticleFilesSayHowTheyBlend) {
+    start(Size(200, 200), Size(200, 200));
+    struct Case {
+        const char* file;
+        bool additive;
+    };
+    // Fire and sparkles glow; smoke, dark when the meat burns, is mixed by its alpha.
+    for (const Case& c : {Case{"img/particle/fire.plist", true}, Case{"img/particle/shinka.plist", true},
+                          Case{"img/particle/smoke.plist", false}}) {
+        auto* particles = ParticleSystemQuad::create(c.file);
+        ASSERT_NE(particles, nullptr) << c.file;
+        EXPECT_EQ(particles->isBlendAdditive(), c.additive) << c.file;
+    }
 }
 
 TEST_F(SdlDrawingTest, ScreenCaptureWritesAPngOfTheFrameSize) {

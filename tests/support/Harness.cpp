@@ -54,6 +54,12 @@ void Harness::setUp(const Options& options) {
         director->getOpenGLView()->setDesignResolutionSize(options.designSize.width, options.designSize.height,
                                                            ResolutionPolicy::SHOW_ALL);
     }
+    if (options.recordDrawing) director->setRenderer(&_drawing);
+}
+
+const RecordingRenderer& Harness::drawNow() {
+    Director::getInstance()->drawScene(&_drawing);
+    return _drawing;
 }
 
 Harness::~Harness() {

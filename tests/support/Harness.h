@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "RecordingRenderer.h"
 #include "TempDir.h"
 #include "engine/NativeBridge.h"
 #include "engine/Types.h"
@@ -33,6 +34,8 @@ public:
         // Empty: the build tree's resource root (shipped databases, generated art).
         // "temp": a fresh temporary directory (see resourceRoot()).
         std::string resourceRoot;
+        // Every frame draws into the recording renderer (see drawing()).
+        bool recordDrawing = false;
     };
 
     Harness();
@@ -77,6 +80,11 @@ public:
     // Every label text under root (default: the running scene), in drawing order.
     std::vector<std::string> allLabelTexts(engine::Node* root = nullptr) const;
 
+    // What the last frame drew, with recordDrawing on; drawNow() draws the running scene into
+    // it at once, on or off.
+    const RecordingRenderer& drawing() const { return _drawing; }
+    const RecordingRenderer& drawNow();
+
     // What the game asked of the platform.
     engine::headless::HeadlessBackend& backend() { return _backend; }
     std::vector<engine::NativeBridge::Call> hostCalls() const;
@@ -99,6 +107,7 @@ private:
     TempDir _tempResources;
     std::string _resourceRoot;
     engine::headless::HeadlessBackend _backend;
+    RecordingRenderer _drawing;
 };
 
 }  // namespace testing_support

@@ -4,13 +4,16 @@
 #include <fstream>
 
 #include "Harness.h"
+#include "TestPictures.h"
 #include "engine/Button.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 
@@ -85,6 +88,52 @@ TEST(Harness, HeldTouchSpansFrames) {
     EXPECT_EQ(ended, 0);
     h.touchUp(Vec2(330, 480));
     EXPECT_EQ(ended, 1);
+}
+
+TEST(Harness, RecordingRendererTellsWhatEachNodeDrew) {
+    Harness::Options options;
+    options.resourceRoot = "temp";
+    options.recordDrawing = true;
+    Harness h(options);
+    ASSERT_TRUE(testing_support::writeSquareWithHole(h.resourceRoot() + "girl.png", 10, 4));
+    auto* scene = Scene::create();
+    auto* tinted = Sprite::create("girl.png");
+    tinted->setPosition(100, 100);
+    tinted->setColor(Color3B(255, 0, 0));
+    scene->addChild(tinted);
+    auto* view = ui::ScrollView::create();
+    view->setContentSize(Size(200, 100));
+    view->setPosition(0, 200);
+    auto* panel = Sprite::create("girl.png");
+    view->addChild(panel);
+    scene->addChild(view);
+    auto* clip = ClippingNode::create(Sprite::create("girl.png"));
+    clip->setAlphaThreshold(0.5f);
+    auto* white = LayerColor::create(Color4B(255, 255, 255, 255), 10, 10);
+    clip->addChild(white);
+    scene->addChild(clip);
+    Director::getInstance()->runWithScene(scene);
+    h.frame();
+    EXPECT_EQ(h.drawing().frames(), 1);
+
+    const auto* picture = h.drawing().firstDrawOf(tinted);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->picture, h.resourceRoot() + "girl.png");
+    EXPECT_EQ(picture->color, Color4B(255, 0, 0, 255));
+    EXPECT_EQ(picture->bounds(), Rect(95, 95, 10, 10));
+    EXPECT_FALSE(picture->clipped);
+    const auto* inView = h.drawing().firstDrawOf(panel);
+    ASSERT_NE(inView, nullptr);
+    ASSERT_TRUE(inView->clipped);
+    EXPECT_EQ(inView->clip, Rect(0, 200, 200, 100));
+    const auto* silhouette = h.drawing().firstDrawOf(white);
+    ASSERT_NE(silhouette, nullptr);
+    ASSERT_EQ(silhouette->stencils.size(), 1u);
+    EXPECT_FLOAT_EQ(silhouette->stencils[0].alphaThreshold, 0.5f);
+    EXPECT_EQ(silhouette->stencils[0].pictures, std::vector<std::string>{h.resourceRoot() + "girl.png"});
+    EXPECT_EQ(h.drawing().drawsOf(clip->getStencil()).size(), 0u) << "the stencil paints nothing";
+    EXPECT_EQ(&h.drawNow(), &h.drawing());
+    EXPECT_EQ(h.drawing().frames(), 2);
 }
 
 TEST(Harness, AdvanceCountsWholeFramesOfTheVirtualClock) {

@@ -231,6 +231,22 @@ TEST_F(TouchTest, ListenersGoWithTheirNode) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(TouchTest, ListenersOfACleanedNodeWaitOutsideTheTreeAndHearAgainWhenItComesBack) {
+    Layer* layer = runLayer();
+    Node* n = Node::create();
+    n->retain();
+    layer->addChild(n);
+    listen(n, "n", true, true);
+    n->removeFromParent();  // with cleanup
+    frame();
+    tap();
+    EXPECT_TRUE(journal.empty()) << "not running: unheard";
+    layer->addChild(n);
+    tap();
+    EXPECT_EQ(journal, (Journal{"n:began", "n:ended"}));
+    n->release();
+}
+
 TEST_F(TouchTest, NodeDestroyedMidTouchIsNotCalledAgain) {
     Layer* layer = runLayer();
     Node* n = Node::create();

@@ -3,7 +3,9 @@
 
 #include "LogCapture.h"
 #include "ServicesFixture.h"
+#include "TestPictures.h"
 #include "engine/Capture.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Png.h"
@@ -95,6 +97,48 @@ TEST_F(CaptureTest, WritesThePictureOfTheSceneOnALaterFrame) {
     ASSERT_EQ(backend.capture().requests().size(), 1u);
     EXPECT_EQ(backend.capture().requests()[0].fullPath, dir.file("screenshot.png"));
     EXPECT_TRUE(backend.capture().requests()[0].succeeded);
+}
+
+TEST_F(CaptureTest, AStencilBelowFullAlphaClipsToItsPixels) {
+    // A 20 x 20 stencil, opaque but for a transparent 6 x 6 hole in its middle.
+    const std::string picture = dir.file("holed.png");
+    ASSERT_TRUE(testing_support::writeSquareWithHole(picture, 20, 6));
+    struct Case {
+        float threshold;
+        Color4B underHole;
+    };
+    const Color4B background(0, 0, 200, 255), white(255, 255, 255, 255);
+    // At 1 the clip is the stencil's box, hole included.
+    for (const Case& c : {Case{0.5f, background}, Case{1.0f, white}}) {
+        auto* scene = Scene::create();
+        scene->addChild(LayerColor::create(background, 320, 480));
+        auto* stencil = Sprite::create(picture);
+        ASSERT_NE(stencil, nullptr);
+        auto* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(c.threshold);
+        clip->setPosition(100, 100);
+        clip->setScale(2);  // the stencil covers 80..120 each way
+        auto* cover = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
+        cover->setPosition(-50, -50);
+        clip->addChild(cover);
+        scene->addChild(clip);
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(1.0f / 60);
+        result = Captured{};
+        capture("stencil.png");
+        Director::getInstance()->mainLoop(1.0f / 60);
+        ASSERT_TRUE(result.succeed);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(readPng(result.path, rgba, w, h));
+        EXPECT_EQ(pixel(rgba, w, h, 100, 100), c.underHole) << c.threshold;
+        EXPECT_EQ(pixel(rgba, w, h, 84, 84), white) << c.threshold;
+        EXPECT_EQ(pixel(rgba, w, h, 116, 110), white) << c.threshold;
+        EXPECT_EQ(pixel(rgba, w, h, 125, 100), background) << c.threshold << ": outside the stencil";
+        Director::getInstance()->reset();
+        Director::getInstance()->setOpenGLView(GLView::createWithFrameSize("capture", Size(640, 960)));
+        Director::getInstance()->getOpenGLView()->setDesignResolutionSize(320, 480, ResolutionPolicy::SHOW_ALL);
+    }
 }
 
 TEST_F(CaptureTest, AbsoluteFileNamesAreKept) {

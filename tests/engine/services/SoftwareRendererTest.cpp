@@ -101,6 +101,48 @@ TEST_F(SoftwareRendererTest, TranslucentColoursBlendOverWhatIsBelow) {
     EXPECT_EQ(canvas.getPixelAt(25, 5), kBlack);
 }
 
+TEST_F(SoftwareRendererTest, AdditiveBlendingAddsToWhatIsBelow) {
+    canvas.fillPolygon(box(0, 0, 20, 10), Color4B(0, 0, 200, 255), AffineTransform::IDENTITY);
+    canvas.setBlendFunc(BlendFunc::ADDITIVE);
+    canvas.fillPolygon(box(0, 0, 10, 10), Color4B(255, 100, 100, 128), AffineTransform::IDENTITY);
+    EXPECT_EQ(canvas.getPixelAt(5, 5), Color4B(128, 50, 250, 255));
+    canvas.setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    canvas.fillPolygon(box(10, 0, 10, 10), Color4B(255, 100, 100, 128), AffineTransform::IDENTITY);
+    const Color4B p = canvas.getPixelAt(15, 5);
+    EXPECT_NEAR(p.b, 150, 1);  // blended: the blue below shows through by half
+    EXPECT_NEAR(p.r, 128, 1);
+}
+
+TEST_F(SoftwareRendererTest, StencilsLimitDrawingToWhatTheyMark) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::vector<Vec2>, uint8_t>> stencils;  // nested, outermost first
+        std::vector<Probe> probes;
+    };
+    const std::vector<Vec2> triangle = {Vec2(0, 0), Vec2(40, 0), Vec2(0, 40)};
+    const Case cases[] = {
+        {"a triangle", {{triangle, 255}}, {{5, 5, true}, {30, 5, true}, {30, 30, false}, {60, 5, false}}},
+        {"too faint to mark", {{triangle, 100}}, {{5, 5, false}}},
+        {"nested stencils intersect", {{triangle, 255}, {box(20, 0, 40, 40), 255}},
+         {{25, 5, true}, {5, 5, false}, {30, 30, false}, {45, 5, false}}},
+    };
+    for (const Case& c : cases) {
+        canvas.beginFrame(Size(100, 80));
+        for (const auto& [shape, alpha] : c.stencils) {
+            canvas.beginStencil(0.5f);
+            canvas.fillPolygon(shape, Color4B(255, 255, 255, alpha), AffineTransform::IDENTITY);
+            canvas.endStencil();
+        }
+        EXPECT_EQ(canvas.getPixelAt(5, 5), kBlack) << c.name << ": the stencil paints nothing";
+        canvas.fillPolygon(box(0, 0, 100, 80), kRed, AffineTransform::IDENTITY);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(canvas.getPixelAt(p.x, p.y), p.inside ? kRed : kBlack) << c.name << " at " << p.x << "," << p.y;
+        for (size_t i = 0; i < c.stencils.size(); ++i) canvas.popStencil();
+        canvas.fillPolygon(box(60, 60, 10, 10), kRed, AffineTransform::IDENTITY);
+        EXPECT_EQ(canvas.getPixelAt(65, 65), kRed) << c.name << ": popped, drawing is whole again";
+    }
+}
+
 struct TextCase {
     const char* name;
     int hAlign, vAlign;

@@ -46,6 +46,39 @@ protected:
     Layer* layer = nullptr;
 };
 
+TEST_F(ParticleSystemTest, BlendFactorsComeFromTheFileAndFrameItsParticles) {
+    struct Case {
+        const char* name;
+        int src, dst;  // -1: key absent
+        bool additive;
+    };
+    const Case cases[] = {
+        {"additive", 770, 1, true},
+        {"one, one", 1, 1, true},
+        {"alpha", 770, 771, false},
+        {"absent", -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        ValueMap d = FileUtils::getInstance()->getValueMapFromFile(root + "img/particle/smoke.plist");
+        if (c.src >= 0) d["blendFuncSource"] = c.src;
+        if (c.dst >= 0) d["blendFuncDestination"] = c.dst;
+        ASSERT_TRUE(FileUtils::getInstance()->writeToFile(d, root + "img/particle/blend.plist"));
+        ParticleSystemQuad* p = ParticleSystemQuad::create("img/particle/blend.plist");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->isBlendAdditive(), c.additive) << c.name;
+        if (c.src >= 0) {
+            EXPECT_EQ(p->getBlendFunc().src, static_cast<unsigned>(c.src)) << c.name;
+        }
+        layer->addChild(p);
+        frames(10);
+        draw();
+        ASSERT_FALSE(renderer.quads.empty()) << c.name;
+        for (const auto& q : renderer.quads) EXPECT_EQ(q.blend.isAdditive(), c.additive) << c.name;
+        EXPECT_EQ(renderer.blend, BlendFunc::ALPHA_NON_PREMULTIPLIED) << c.name << ": put back after the particles";
+        p->removeFromParent();
+    }
+}
+
 TEST_F(ParticleSystemTest, ReadsTheFile) {
     ParticleSystemQuad* p = smoke();
     EXPECT_FLOAT_EQ(p->getDuration(), 0.5f);

@@ -36,6 +36,7 @@ public:
         Vec2 origin, corner;  // world positions of the quad's (0, 0) and (w, h)
         Color4B tint;
         bool flipX = false, flipY = false;
+        BlendFunc blend;
     };
     struct Poly {
         std::vector<Vec2> world;
@@ -55,8 +56,9 @@ public:
                      const AffineTransform& toWorld, const Color4B& tint, bool flipX, bool flipY) override {
         quads.push_back({texture ? texture->getPath() : std::string(), texRect, rotated, quadSize,
                          toWorld.apply(Vec2::ZERO), toWorld.apply(Vec2(quadSize.width, quadSize.height)), tint,
-                         flipX, flipY});
+                         flipX, flipY, blend});
     }
+    void setBlendFunc(const BlendFunc& b) override { blend = b; }
     void fillPolygon(const std::vector<Vec2>& points, const Color4B& color, const AffineTransform& toWorld) override {
         Poly p{{}, color};
         for (const Vec2& v : points) p.world.push_back(toWorld.apply(v));
@@ -83,6 +85,7 @@ public:
     std::vector<Text> texts;
     std::vector<Rect> clips;
     int depth = 0;
+    BlendFunc blend;  // the one in force
 };
 
 struct SheetFrame {

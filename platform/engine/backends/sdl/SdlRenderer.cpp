@@ -33,6 +33,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlText& text) : _renderer(rend
 SdlRenderer::~SdlRenderer() { clearCaches(); }
 
 void SdlRenderer::clearCaches() {
+    for (auto* pool : {&_layers, &_uploads}) {
+        for (SDL_Texture* t : *pool)
+            if (t) SDL_DestroyTexture(t);
+        pool->clear();
+    }
     for (auto& entry : _textures) {
         if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
         const_cast<Texture2D*>(entry.first)->release();
@@ -48,6 +53,16 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_renderer, &outW, &outH);
     _outputHeight = static_cast<float>(outH);
+    if (outW != _outputWidth) {  // the layers follow the output's size
+        for (auto* pool : {&_layers, &_uploads}) {
+            for (SDL_Texture* t : *pool)
+                if (t) SDL_DestroyTexture(t);
+            pool->clear();
+        }
+        _outputWidth = outW;
+    }
+    _stencils.clear();
+    _additive = false;
     // The view's letterbox, in frame pixels, taken to the output (which may be larger).
     GLView* view = Director::getInstance()->getOpenGLView();
     Rect port(0, 0, static_cast<float>(outW), static_cast<float>(outH));
@@ -138,9 +153,15 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const Vec2 corners[4], const SD
 
 void SdlRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, bool rotated, const Size& quadSize,
                               const AffineTransform& toWorld, const Color4B& tint, bool flipX, bool flipY) {
-    if (!texture || tint.a == 0 || quadSize.width <= 0 || quadSize.height <= 0) return;
+    const Route where = route();
+    if (where == Route::STENCIL) {
+        _stencils.back().mask->addTexture(texture, texRect, rotated, quadSize, toWorld, tint, flipX, flipY);
+        return;
+    }
+    if (where == Route::DROP || !texture || tint.a == 0 || quadSize.width <= 0 || quadSize.height <= 0) return;
     CachedTexture* cached = textureFor(texture);
     if (!cached) return;
+    SDL_SetTextureBlendMode(cached->texture, _additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     // Node-space corners: bottom-left, bottom-right, top-right, top-left.
     const Vec2 node[4] = {{0, 0}, {quadSize.width, 0}, {quadSize.width, quadSize.height}, {0, quadSize.height}};
     // The same corners in the picture (top-left origin, unrotated): u right, v down.
@@ -161,7 +182,12 @@ void SdlRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, boo
 }
 
 void SdlRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4B& color, const AffineTransform& toWorld) {
-    if (points.size() < 3 || color.a == 0) return;
+    const Route where = route();
+    if (where == Route::STENCIL) {
+        _stencils.back().mask->addPolygon(points, color, toWorld);
+        return;
+    }
+    if (where == Route::DROP || points.size() < 3 || color.a == 0) return;
     std::vector<SDL_Vertex> v(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         v[i].position = toOutput(toWorld.apply(points[i]));
@@ -174,7 +200,7 @@ void SdlRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4B& co
         indices.push_back(static_cast<int>(i));
         indices.push_back(static_cast<int>(i + 1));
     }
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(_renderer, _additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
@@ -212,7 +238,7 @@ SdlRenderer::CachedText* SdlRenderer::textFor(const std::string& utf8, const Tex
 void SdlRenderer::drawText(const std::string& utf8, const TextStyle& style, const Size& box,
                            const AffineTransform& toWorld, uint8_t opacity) {
     const auto alpha = static_cast<uint8_t>(style.color.a * opacity / 255);
-    if (utf8.empty() || alpha == 0) return;
+    if (route() != Route::PAINT || utf8.empty() || alpha == 0) return;  // texts mark no stencil
     CachedText* text = textFor(utf8, style);
     if (!text) return;
     // The block in points; the outline's margin lies around the text's own place.
@@ -249,6 +275,115 @@ void SdlRenderer::pushClip(const Rect& worldRect) {
 void SdlRenderer::popClip() {
     if (!_clips.empty()) _clips.pop_back();
     applyClip();
+}
+
+// ---- Stencils ----
+
+SdlRenderer::Route SdlRenderer::route() const {
+    if (_stencils.empty()) return Route::PAINT;
+    const Stencil& top = _stencils.back();
+    if (top.making) return Route::STENCIL;
+    return top.empty ? Route::DROP : Route::PAINT;
+}
+
+SDL_Texture* SdlRenderer::outputTexture(std::vector<SDL_Texture*>& pool, size_t depth, int access) {
+    if (pool.size() <= depth) pool.resize(depth + 1, nullptr);
+    if (!pool[depth]) {
+        pool[depth] = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, access, _outputWidth,
+                                        static_cast<int>(_outputHeight));
+        if (pool[depth]) SDL_SetTextureBlendMode(pool[depth], SDL_BLENDMODE_BLEND);
+    }
+    return pool[depth];
+}
+
+void SdlRenderer::beginStencil(float alphaThreshold) {
+    AffineTransform worldToOutput;  // toOutput() as a transform
+    worldToOutput.a = _scaleX;
+    worldToOutput.d = -_scaleY;
+    worldToOutput.tx = _originX;
+    worldToOutput.ty = _outputHeight - _originY;
+    Stencil level;
+    level.mask = std::make_unique<StencilMask>(worldToOutput, alphaThreshold);
+    _stencils.push_back(std::move(level));
+}
+
+void SdlRenderer::endStencil() {
+    if (_stencils.empty() || !_stencils.back().making) return;
+    Stencil& level = _stencils.back();
+    level.making = false;
+    const SDL_Rect clip = _clips.empty() ? _viewport : _clips.back();
+    const StencilMask* outer = nullptr;
+    for (size_t i = _stencils.size() - 1; i-- > 0;)
+        if (!_stencils[i].making && !_stencils[i].empty) {
+            outer = _stencils[i].mask.get();
+            break;
+        }
+    level.mask->finish({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h}, outer);
+    const StencilMask::Bounds& b = level.mask->getBounds();
+    if (b.empty()) {
+        level.empty = true;
+        return;
+    }
+    level.area = SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    SDL_Texture* layer = SDL_RenderTargetSupported(_renderer)
+                             ? outputTexture(_layers, _stencils.size() - 1, SDL_TEXTUREACCESS_TARGET)
+                             : nullptr;
+    if (layer) {
+        level.previousTarget = SDL_GetRenderTarget(_renderer);
+        if (SDL_SetRenderTarget(_renderer, layer) == 0) {
+            level.layered = true;
+            // Cleared to transparent over the area only (a clear would ignore the clip).
+            SDL_RenderSetClipRect(_renderer, &level.area);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+            SDL_RenderFillRect(_renderer, &level.area);
+        } else {
+            log("SdlRenderer: no stencil layer: %s", SDL_GetError());
+        }
+    }
+    // Without a layer the children are clipped to the mask's bounds.
+    _clips.push_back(level.area);
+    applyClip();
+}
+
+void SdlRenderer::popStencil() {
+    if (_stencils.empty()) return;
+    Stencil level = std::move(_stencils.back());
+    _stencils.pop_back();
+    if (level.making || level.empty) return;
+    _clips.pop_back();
+    if (!level.layered) {
+        applyClip();
+        return;
+    }
+    const SDL_Rect& area = level.area;
+    _readback.resize(static_cast<size_t>(area.w) * area.h * 4);
+    const bool read = SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, _readback.data(), area.w * 4) == 0;
+    SDL_SetRenderTarget(_renderer, level.previousTarget);
+    applyClip();
+    if (!read) {
+        log("SdlRenderer: cannot read a stencil layer back: %s", SDL_GetError());
+        return;
+    }
+    // The layer holds colours multiplied by their alpha (drawn over transparent black): keep
+    // the marked pixels, straight again for the blend.
+    for (int y = 0; y < area.h; ++y) {
+        uint8_t* px = &_readback[static_cast<size_t>(y) * area.w * 4];
+        for (int x = 0; x < area.w; ++x, px += 4) {
+            const unsigned a = px[3];
+            if (a == 0 || !level.mask->covers(area.x + x, area.y + y)) {
+                px[0] = px[1] = px[2] = px[3] = 0;
+            } else if (a < 255) {
+                for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(std::min(255u, (px[k] * 255u + a / 2) / a));
+            }
+        }
+    }
+    SDL_Texture* upload = outputTexture(_uploads, _stencils.size(), SDL_TEXTUREACCESS_STREAMING);
+    if (!upload || SDL_UpdateTexture(upload, &area, _readback.data(), area.w * 4) != 0) {
+        log("SdlRenderer: cannot lay a stencil layer over the output: %s", SDL_GetError());
+        return;
+    }
+    SDL_RenderCopy(_renderer, upload, &area, &area);
 }
 
 }  // namespace sdl

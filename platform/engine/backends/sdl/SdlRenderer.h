@@ -8,13 +8,22 @@
 // scale, flips) is drawn exactly; the tint and opacity are the vertex colour.
 // Textures are read from the Texture2D's file with SDL_image and kept while the Texture2D
 // lives; rendered texts are kept while they are drawn, and dropped after some idle frames.
+// An additive blend function draws with SDL's additive mode.
+//
+// Stencils: the mask is worked out on the CPU from the stencil picture's own pixels
+// (StencilMask); what is drawn under it goes into an output-sized layer texture, only over
+// the mask's bounds, which is read back, cut by the mask and laid over the output. A read-back
+// per clipping node and frame is cheap on the software renderer and acceptable on others; a
+// renderer without target textures clips to the mask's bounds instead.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/StencilMask.h"
 
 namespace engine {
 namespace sdl {
@@ -38,6 +47,11 @@ public:
                   uint8_t opacity) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    void setBlendFunc(const BlendFunc& blend) override { _additive = blend.isAdditive(); }
+    bool supportsStencil() const override { return true; }
+    void beginStencil(float alphaThreshold) override;
+    void endStencil() override;
+    void popStencil() override;
 
     void setPresenting(bool presenting) { _presenting = presenting; }
     // Frees every cached texture and text (before the SDL renderer goes).
@@ -61,6 +75,18 @@ private:
     };
     CachedTexture* textureFor(const Texture2D* texture);
     CachedText* textFor(const std::string& utf8, const TextStyle& style);
+    struct Stencil {
+        std::unique_ptr<StencilMask> mask;
+        bool making = true;             // between beginStencil and endStencil
+        bool empty = false;             // marks nothing: what follows draws nothing
+        bool layered = false;           // drawing into a layer texture
+        SDL_Texture* previousTarget = nullptr;
+        SDL_Rect area{0, 0, 0, 0};      // the mask's bounds within the clip, output pixels
+    };
+    // What a draw should do now: paint, add to the stencil being made, or nothing.
+    enum class Route { PAINT, STENCIL, DROP };
+    Route route() const;
+    SDL_Texture* outputTexture(std::vector<SDL_Texture*>& pool, size_t depth, int access);
     void applyClip();
     void drawQuad(SDL_Texture* texture, const Vec2 corners[4], const SDL_FPoint uv[4], const SDL_Color& color);
 
@@ -72,6 +98,11 @@ private:
     float _originX = 0, _originY = 0, _scaleX = 1, _scaleY = 1, _outputHeight = 0;
     SDL_Rect _viewport{0, 0, 0, 0};
     std::vector<SDL_Rect> _clips;
+    bool _additive = false;
+    std::vector<Stencil> _stencils;
+    std::vector<SDL_Texture*> _layers, _uploads;  // per stencil depth, output-sized, kept
+    int _outputWidth = 0;
+    std::vector<uint8_t> _readback;
     std::unordered_map<const Texture2D*, CachedTexture> _textures;
     std::unordered_map<std::string, CachedText> _texts;
 };

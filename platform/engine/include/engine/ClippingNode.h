@@ -2,9 +2,12 @@
 // Draws its children only inside its stencil. The stencil (usually a sprite) is not drawn; it
 // follows the clipping node's life cycle and is placed in the clipping node's space.
 //
-// The clip is the stencil's bounding box in world space (Renderer::pushClip); the alpha
-// threshold is kept for renderers that can test pixels, the rectangle is what every renderer
-// applies. Without a stencil the children are drawn unclipped.
+// With an alpha threshold below 1 the children are drawn only over the stencil's pixels whose
+// alpha is above the threshold (a sprite's outline), on renderers that support stencils (the
+// window's and the software canvas). At 1 (the default), or on a renderer without stencils,
+// the clip is the stencil's bounding box in world space (Renderer::pushClip). Without a
+// stencil the children are drawn unclipped. The stencil is drawn as it is (visible, with its
+// own children), but only to make the mask.
 #include "engine/Node.h"
 
 namespace engine {

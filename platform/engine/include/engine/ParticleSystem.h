@@ -8,7 +8,9 @@
 //   rotatePerSecond(+Variance), startParticleSize(+Variance), finishParticleSize(+Variance)
 //   (-1: the start size), rotationStart/End(+Variance), startColor{Red,Green,Blue,Alpha} and
 //   finishColor... with their ...Variance... twins (0 to 1), textureFileName (next to the
-//   file, else a resource name). Missing keys are 0. An embedded picture (textureImageData)
+//   file, else a resource name), blendFuncSource / blendFuncDestination (the usual graphics
+//   constants: 770 and 1 add the particles to what is below, 770 and 771 blend them by their
+//   alpha; absent: blended by alpha). Other missing keys are 0. An embedded picture (textureImageData)
 //   is not read: particles without a texture are drawn as filled squares.
 //
 // The simulation runs in the system's own space (particles move with the node) on the
@@ -60,6 +62,12 @@ public:
     float getLife() const { return _life; }
     Mode getEmitterMode() const { return _mode; }
     Texture2D* getTexture() const { return _texture; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
+    bool isBlendAdditive() const { return _blendFunc.isAdditive(); }
+    void setBlendAdditive(bool additive) {
+        _blendFunc = additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    }
 
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& toWorld) override;
@@ -84,6 +92,7 @@ protected:
     std::vector<Particle> _particles;
     std::mt19937 _random{0x5eed};
     Texture2D* _texture = nullptr;
+    BlendFunc _blendFunc;
     Mode _mode = Mode::GRAVITY;
     bool _active = true;
     bool _autoRemoveOnFinish = false;

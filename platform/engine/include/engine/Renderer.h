@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Node;
 class Texture2D;
 
 struct TextStyle {
@@ -40,6 +41,29 @@ public:
     // Clipping: everything drawn until popClip is limited to the world-space rectangle.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+
+    // How the textures and polygons that follow mix with what is below: a particle system sets
+    // its file's factors around its particles and puts the usual alpha blending back. Renderers
+    // tell additive (destination factor one) from the rest; the default ignores it.
+    virtual void setBlendFunc(const BlendFunc&) {}
+
+    // Clipping by a stencil's pixels, for renderers that say they can (the others get the
+    // stencil's bounding box through pushClip). Between beginStencil and endStencil the draws
+    // make the stencil and paint nothing: a texture marks its pixels whose alpha (times the
+    // tint's) is above the threshold (0 to 1), a polygon its area when its colour's alpha is;
+    // texts mark nothing. From endStencil to the matching popStencil drawing is limited to the
+    // marked pixels, the clip and any enclosing stencil.
+    virtual bool supportsStencil() const { return false; }
+    virtual void beginStencil(float /*alphaThreshold*/) {}
+    virtual void endStencil() {}
+    virtual void popStencil() {}
+
+    // The node whose draw() is running (set by Node::visit), for renderers that record.
+    const Node* getDrawingNode() const { return _drawingNode; }
+    void setDrawingNode(const Node* node) { _drawingNode = node; }
+
+private:
+    const Node* _drawingNode = nullptr;
 };
 
 }  // namespace engine

@@ -7,13 +7,17 @@
 // - each text is a filled rectangle of the text colour, of the size the installed text
 //   metrics give, placed in its box by the alignment (left/centre/right = 0/1/2,
 //   top/centre/bottom = 0/1/2) and cut to the box.
-// Colours blend over what is below by their alpha. Clip rectangles nest (intersection).
-// beginFrame clears the canvas to opaque black.
+// Colours blend over what is below by their alpha, or add to it under an additive blend
+// function. Clip rectangles nest (intersection). Stencils are supported: a stencil texture
+// is tested by the alpha of its real pixels (read from its file), though what is painted stays
+// a placeholder. beginFrame clears the canvas to opaque black.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/StencilMask.h"
 
 namespace engine {
 
@@ -28,6 +32,11 @@ public:
                   const AffineTransform& toWorld, uint8_t opacity) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    void setBlendFunc(const BlendFunc& blend) override { _additive = blend.isAdditive(); }
+    bool supportsStencil() const override { return true; }
+    void beginStencil(float alphaThreshold) override;
+    void endStencil() override;
+    void popStencil() override;
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -42,6 +51,14 @@ private:
     int _width = 0, _height = 0;
     std::vector<uint8_t> _pixels;
     std::vector<Rect> _clips;
+    bool _additive = false;
+    struct Stencil {
+        std::unique_ptr<StencilMask> mask;
+        bool making = true;  // between beginStencil and endStencil
+    };
+    std::vector<Stencil> _stencils;
+    StencilMask* makingStencil() const;
+    const StencilMask* activeStencil() const;
 };
 
 }  // namespace engine

@@ -94,6 +94,18 @@ struct Color4F {
     static const Color4F WHITE, BLACK, RED, GREEN, BLUE, YELLOW, ORANGE, GRAY, MAGENTA;
 };
 
+// Blending factors with the values of the usual graphics constants, as particle files store
+// them (770 source alpha, 771 one minus source alpha, 1 one, 0 zero).
+struct BlendFunc {
+    static constexpr unsigned ZERO_FACTOR = 0, ONE = 1, SRC_ALPHA = 770, ONE_MINUS_SRC_ALPHA = 771;
+    unsigned src = SRC_ALPHA, dst = ONE_MINUS_SRC_ALPHA;
+    // Adds to what is below (the destination is kept whole).
+    bool isAdditive() const { return dst == ONE; }
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED, ALPHA_PREMULTIPLIED, ADDITIVE;
+};
+
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -383,7 +383,9 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     size_t i = 0;
     // Indexes re-checked each step: drawing code should not change the tree, but must not crash if it does.
     for (; i < _children.size() && _children.at(i)->_localZOrder < 0; ++i) _children.at(i)->visit(renderer, toWorld);
+    if (renderer) renderer->setDrawingNode(this);
     draw(renderer, toWorld);
+    if (renderer) renderer->setDrawingNode(nullptr);
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, toWorld);
 }
 

@@ -23,9 +23,46 @@ uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 
 void SoftwareRenderer::beginFrame(const Size& designSize) {
     _width = std::max(0, static_cast<int>(std::lround(designSize.width)));
     _height = std::max(0, static_cast<int>(std::lround(designSize.height)));
-    _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
-    for (size_t i = 3; i < _pixels.size(); i += 4) _pixels[i] = 255;
+    // Opaque black: one row made, then copied.
+    const size_t row = static_cast<size_t>(_width) * 4;
+    _pixels.assign(row * static_cast<size_t>(_height), 0);
+    for (size_t i = 3; i < row; i += 4) _pixels[i] = 255;
+    for (int y = 1; y < _height; ++y) std::copy_n(_pixels.begin(), row, _pixels.begin() + static_cast<long>(row * y));
     _clips.clear();
+    _stencils.clear();
+    _additive = false;
+}
+
+StencilMask* SoftwareRenderer::makingStencil() const {
+    return !_stencils.empty() && _stencils.back().making ? _stencils.back().mask.get() : nullptr;
+}
+
+const StencilMask* SoftwareRenderer::activeStencil() const {
+    return !_stencils.empty() && !_stencils.back().making ? _stencils.back().mask.get() : nullptr;
+}
+
+void SoftwareRenderer::beginStencil(float alphaThreshold) {
+    AffineTransform worldToGrid;  // one pixel a point, rows from the top
+    worldToGrid.d = -1;
+    worldToGrid.ty = static_cast<float>(_height);
+    _stencils.push_back({std::make_unique<StencilMask>(worldToGrid, alphaThreshold), true});
+}
+
+void SoftwareRenderer::endStencil() {
+    if (_stencils.empty() || !_stencils.back().making) return;
+    StencilMask::Bounds limit{0, 0, _width, _height};
+    if (!_clips.empty()) {
+        const Rect& c = _clips.back();
+        limit = StencilMask::Bounds{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(_height - c.getMaxY())),
+                                    static_cast<int>(std::ceil(c.getMaxX())), static_cast<int>(std::ceil(_height - c.getMinY()))};
+    }
+    const StencilMask* outer = _stencils.size() > 1 ? _stencils[_stencils.size() - 2].mask.get() : nullptr;
+    _stencils.back().mask->finish(limit, outer);
+    _stencils.back().making = false;
+}
+
+void SoftwareRenderer::popStencil() {
+    if (!_stencils.empty()) _stencils.pop_back();
 }
 
 Color4B SoftwareRenderer::colorForTexture(const std::string& path) {
@@ -39,9 +76,13 @@ Color4B SoftwareRenderer::colorForTexture(const std::string& path) {
     return Color4B(channel(0), channel(8), channel(16), 255);
 }
 
-void SoftwareRenderer::drawTexture(const Texture2D* texture, const Rect& /*texRect*/, bool /*rotated*/,
+void SoftwareRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, bool rotated,
                                    const Size& quadSize, const AffineTransform& toWorld, const Color4B& tint,
-                                   bool /*flipX*/, bool /*flipY*/) {
+                                   bool flipX, bool flipY) {
+    if (StencilMask* stencil = makingStencil()) {
+        stencil->addTexture(texture, texRect, rotated, quadSize, toWorld, tint, flipX, flipY);
+        return;
+    }
     const Color4B base = texture ? colorForTexture(texture->getPath()) : Color4B::WHITE;
     const Color4B color(mul(base.r, tint.r), mul(base.g, tint.g), mul(base.b, tint.b), tint.a);
     fillPolygon({Vec2(0, 0), Vec2(quadSize.width, 0), Vec2(quadSize.width, quadSize.height),
@@ -51,6 +92,10 @@ void SoftwareRenderer::drawTexture(const Texture2D* texture, const Rect& /*texRe
 
 void SoftwareRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4B& color,
                                    const AffineTransform& toWorld) {
+    if (StencilMask* stencil = makingStencil()) {
+        stencil->addPolygon(points, color, toWorld);
+        return;
+    }
     std::vector<Vec2> world;
     world.reserve(points.size());
     for (const auto& p : points) world.push_back(toWorld.apply(p));
@@ -59,6 +104,7 @@ void SoftwareRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4
 
 void SoftwareRenderer::drawText(const std::string& utf8, const TextStyle& style, const Size& box,
                                 const AffineTransform& toWorld, uint8_t opacity) {
+    if (makingStencil()) return;  // texts mark no stencil
     Size text = Services::get().metrics().measure(utf8, style.fontName, style.fontSize, box.width);
     if (box.width > 0) text.width = std::min(text.width, box.width);
     if (box.height > 0) text.height = std::min(text.height, box.height);
@@ -95,6 +141,12 @@ void SoftwareRenderer::fillWorldPolygon(const std::vector<Vec2>& world, const Co
     if (world.size() < 3 || color.a == 0 || _width == 0 || _height == 0) return;
     Rect area(0, 0, static_cast<float>(_width), static_cast<float>(_height));
     if (!_clips.empty()) area = intersect(area, _clips.back());
+    const StencilMask* stencil = activeStencil();
+    if (stencil) {
+        const StencilMask::Bounds& b = stencil->getBounds();
+        area = intersect(area, Rect(static_cast<float>(b.x0), static_cast<float>(_height - b.y1),
+                                    static_cast<float>(b.x1 - b.x0), static_cast<float>(b.y1 - b.y0)));
+    }
     float minY = world[0].y, maxY = world[0].y;
     for (const auto& p : world) {
         minY = std::min(minY, p.y);
@@ -107,6 +159,8 @@ void SoftwareRenderer::fillWorldPolygon(const std::vector<Vec2>& world, const Co
     const int rowFirst = std::max(0, static_cast<int>(std::ceil(_height - maxY - 0.5f)));
     const int rowLast = std::min(_height - 1, static_cast<int>(std::floor(_height - minY - 0.5f)));
     const unsigned a = color.a, na = 255 - a;
+    const unsigned mixR = color.r * a + 127, mixG = color.g * a + 127, mixB = color.b * a + 127;
+    const unsigned addR = mixR / 255, addG = mixG / 255, addB = mixB / 255;
     std::vector<float> xs;
     for (int row = rowFirst; row <= rowLast; ++row) {
         const float yc = static_cast<float>(_height - row) - 0.5f;
@@ -125,10 +179,20 @@ void SoftwareRenderer::fillWorldPolygon(const std::vector<Vec2>& world, const Co
             const int colFirst = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)));
             const int colLast = std::min(_width - 1, static_cast<int>(std::ceil(x1 - 0.5f)) - 1);
             uint8_t* px = &_pixels[(static_cast<size_t>(row) * _width + std::max(colFirst, 0)) * 4];
+            if (_additive) {
+                for (int col = colFirst; col <= colLast; ++col, px += 4) {
+                    if (stencil && !stencil->covers(col, row)) continue;
+                    px[0] = static_cast<uint8_t>(std::min(255u, px[0] + addR));
+                    px[1] = static_cast<uint8_t>(std::min(255u, px[1] + addG));
+                    px[2] = static_cast<uint8_t>(std::min(255u, px[2] + addB));
+                }
+                continue;
+            }
             for (int col = colFirst; col <= colLast; ++col, px += 4) {
-                px[0] = static_cast<uint8_t>((color.r * a + px[0] * na + 127) / 255);
-                px[1] = static_cast<uint8_t>((color.g * a + px[1] * na + 127) / 255);
-                px[2] = static_cast<uint8_t>((color.b * a + px[2] * na + 127) / 255);
+                if (stencil && !stencil->covers(col, row)) continue;
+                px[0] = static_cast<uint8_t>((mixR + px[0] * na) / 255);
+                px[1] = static_cast<uint8_t>((mixG + px[1] * na) / 255);
+                px[2] = static_cast<uint8_t>((mixB + px[2] * na) / 255);
             }
         }
     }

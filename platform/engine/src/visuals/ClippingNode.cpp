@@ -69,6 +69,14 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentToWorl
         return;
     }
     AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
+    if (_alphaThreshold < 1 && renderer->supportsStencil()) {
+        renderer->beginStencil(_alphaThreshold);
+        _stencil->visit(renderer, toWorld);
+        renderer->endStencil();
+        Node::visit(renderer, parentToWorld);
+        renderer->popStencil();
+        return;
+    }
     renderer->pushClip(toWorld.apply(_stencil->getBoundingBox()));
     Node::visit(renderer, parentToWorld);
     renderer->popClip();

@@ -100,6 +100,10 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& fi
     _startColorVar = color(d, "startColorVariance");
     _endColor = color(d, "finishColor");
     _endColorVar = color(d, "finishColorVariance");
+    if (d.count("blendFuncSource") || d.count("blendFuncDestination")) {
+        _blendFunc.src = static_cast<unsigned>(number(d, "blendFuncSource"));
+        _blendFunc.dst = static_cast<unsigned>(number(d, "blendFuncDestination"));
+    }
 
     auto tex = d.find("textureFileName");
     std::string name = tex == d.end() ? std::string() : tex->second.asString();
@@ -219,7 +223,8 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& toWorld) {
-    if (!renderer) return;
+    if (!renderer || _particles.empty()) return;
+    renderer->setBlendFunc(_blendFunc);
     for (const Particle& p : _particles) {
         if (p.size <= 0) continue;
         float c = std::cos(p.rotation * DEG), s = std::sin(p.rotation * DEG), h = p.size / 2;
@@ -241,6 +246,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& toWorld) {
             renderer->fillPolygon({Vec2(0, 0), Vec2(p.size, 0), Vec2(p.size, p.size), Vec2(0, p.size)}, tint, world);
         }
     }
+    renderer->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 }  // namespace engine
