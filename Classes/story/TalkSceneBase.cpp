@@ -200,9 +200,12 @@ void TalkSceneBase::addSnsButtonBar(Scenario& line, engine::Node* balloon) {
         line.get_sentence(), picture, 0, false, [] { engine::log("Done by SnsButtonBar"); },
         [] { engine::log("Cancel by SnsButtonBar"); });
     if (!bar) return;
+    // Aligned under the balloon as the balloon is on its point (its right edge for the girl's,
+    // centred for the narration), so that no button hangs off the screen.
     const float barHeight = bar->getContentSize().height;
-    bar->setAnchorPoint(line.getAnchorPoint());
-    bar->setPosition(balloon->getContentSize().width, -barHeight);
+    const engine::Vec2 anchor = line.getAnchorPoint();
+    bar->setAnchorPoint(anchor);
+    bar->setPosition(anchor.x * balloon->getContentSize().width, -barHeight);
     balloon->addChild(bar);
     balloon_bottom -= barHeight;
 }

@@ -47,6 +47,25 @@ TEST_F(ScenarioSceneTest, EntryShowsTheFirstLineUnderTheStageTitleAndEachTapTheN
               (std::vector<std::string>{"ナレーション", "女の子", "先輩\n二行目"}));
 }
 
+TEST_F(ScenarioSceneTest, TheTalkMovesOnAsATouchBeginsAndTheSkipButtonOnlyAsItEnds) {
+    prepare();
+    open(SceneManager::replaceToScenario);
+    harness.touchDown(engine::Vec2(320, 500));
+    EXPECT_EQ(shownItems(story()), 2);
+    harness.touchUp(engine::Vec2(320, 500));
+    EXPECT_EQ(shownItems(story()), 2);
+
+    engine::ui::Button* skip = skipButton();
+    const engine::Rect box = skip->getBoundingBox();
+    const engine::Vec2 centre = story()->getTopBar()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
+    harness.touchDown(centre);
+    EXPECT_TRUE(skip->isEnabled());
+    EXPECT_EQ(shownItems(story()), 2);
+    harness.touchUp(centre);
+    EXPECT_FALSE(skip->isEnabled());
+    EXPECT_NE(engine::Director::getInstance()->getNextScene(), nullptr);
+}
+
 TEST_F(ScenarioSceneTest, TheTapAfterTheLastLineFillsTheGrillAndGoesHomeOneSecondLater) {
     prepare();
     open(SceneManager::replaceToScenario);

@@ -167,6 +167,11 @@ TEST_F(TalkColumnTest, AShareLineHangsItsBarAndTheNextItemSits20BelowTheBar) {
     ASSERT_NE(bar, nullptr);
     const float barHeight = bar->getContentSize().height;
     EXPECT_FLOAT_EQ(bar->getBoundingBox().getMaxY(), 0);
+    // Centred under the narration's balloon, all its buttons on the screen.
+    EXPECT_FLOAT_EQ(bar->getBoundingBox().getMidX(), laid[0]->getContentSize().width / 2);
+    const engine::Rect onScreen = {laid[0]->convertToWorldSpace(bar->getBoundingBox().origin), bar->getContentSize()};
+    EXPECT_GE(onScreen.getMinX(), 0);
+    EXPECT_LE(onScreen.getMaxX(), 640);
     EXPECT_FLOAT_EQ(probe->getBalloonBottom(), BAR_BOTTOM - laid[0]->getContentSize().height - barHeight);
     // The full-screen view lies over the scene, and the first tap's end takes it away.
     engine::Scene* scene = probe->getScene();
@@ -185,6 +190,25 @@ TEST_F(TalkColumnTest, AShareLineHangsItsBarAndTheNextItemSits20BelowTheBar) {
     probe->showText(next);
     EXPECT_FLOAT_EQ(items(probe).back()->getBoundingBox().getMaxY(),
                     laid[0]->getBoundingBox().getMinY() - barHeight - 20);
+}
+
+TEST_F(TalkColumnTest, AShareBarLinesUpWithItsBalloonForEverySpeaker) {
+    struct Case { int role; float anchorX; };
+    for (const Case& c : {Case{0, 0.5f}, Case{1, 1.0f}, Case{2, 0.0f}}) {
+        SCOPED_TRACE(c.role);
+        Scenario share = line(c.role, 2, "思い出", "success_001_1_1.png");
+        probe->showImage(share);
+        engine::Node* balloon = items(probe).back();
+        SnsButtonBar* bar = nullptr;
+        for (engine::Node* child : balloon->getChildren()) {
+            if (!bar) bar = dynamic_cast<SnsButtonBar*>(child);
+        }
+        ASSERT_NE(bar, nullptr);
+        const float width = balloon->getContentSize().width;
+        const engine::Rect box = bar->getBoundingBox();
+        EXPECT_FLOAT_EQ(box.getMinX() + c.anchorX * box.size.width, c.anchorX * width);
+        EXPECT_FLOAT_EQ(bar->getPositionX(), c.anchorX * width);
+    }
 }
 
 TEST_F(TalkColumnTest, AScrollingShareLineLiftsTheColumnByItsBarToo) {

@@ -1,0 +1,597 @@
+// The whole game played once, as a player plays it: a first launch against the real game
+// server on loopback, every stage's story, the home screen's opening script, meats taken from
+// the grill until the girl evolves and the man is ready for a date, the decisive battles (one
+// lost), the shop with a points purchase through the desktop host's store, journeys, the
+// collection and the options, up to the last stage, the ending and the story starting over.
+// The player only taps what is on the screen; between milestones the save database and the
+// labels on screen are checked.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../shell/clock_support.h"
+#include "../shell/widgets_fixture.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "AlgorithmUtils.h"
+#include "AutostretchLabel.h"
+#include "ChallengeScene.h"
+#include "CollectionScene.h"
+#include "CollectionSceneCommonUI.h"
+#include "DataManipulationModel.h"
+#include "DatingScene.h"
+#include "DecisiveBattleScene.h"
+#include "EndingScene.h"
+#include "EvolutionResultDialog.h"
+#include "FileUtils.h"
+#include "GameApplication.h"
+#include "GameDirector.h"
+#include "MainGameScenarioLayer.h"
+#include "MainGameScene.h"
+#include "MeatJurneyDialog.h"
+#include "MeatSprite.h"
+#include "OptionScene.h"
+#include "PurchaseDialog.h"
+#include "PurchaseUtils.h"
+#include "ReviewDialog.h"
+#include "RiceSprite.h"
+#include "ScenarioScene.h"
+#include "SnsButtonBar.h"
+#include "SingleButtonDialog.h"
+#include "TalkHistoryDialog.h"
+#include "UnlockItemSceneBase.h"
+#include "UnlockMeatDialog.h"
+#include "UnlockMeatSprite.h"
+#include "UnlockScene.h"
+#include "UnlockSceneCommonUI.h"
+#include "engine/Button.h"
+#include "engine/Label.h"
+#include "engine/Scale9Sprite.h"
+#include "gameserver/GameServer.h"
+#include "gameserver/SqlitePlayerStore.h"
+#include "host/DesktopHost.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using shell_tests::firstNodeOf;
+using shell_tests::mainLayerName;
+using shell_tests::nodesOf;
+using shell_tests::shownScene;
+using testing_support::Harness;
+
+constexpr int64_t SERVER_TIME = 1700000000;
+constexpr float HOME_STEP = 0.1f;  // the home screen's frames: the meats roast over 3 s
+
+// Ranks of a parameter as the home screen counts them (Lv.1 under 15, Lv.Max from 65).
+int rankOf(int64_t value) { return value < 15 ? 1 : value < 65 ? 2 : 3; }
+
+struct Ranks {
+    std::array<int, 3> of{1, 1, 1};  // vitality, intelligence, beauty
+};
+
+// The harness's temporary directories in memory where the machine has one: the play-through
+// saves thousands of times, and what it checks is the game, not the disk's syncs (durability
+// has tests of its own). Put back when the test ends.
+struct InMemoryTemp {
+    InMemoryTemp() {
+        if (const char* old = std::getenv("TMPDIR")) previous = old;
+        if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    }
+    ~InMemoryTemp() {
+        if (previous) {
+            setenv("TMPDIR", previous->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    std::optional<std::string> previous;
+};
+
+class PlaythroughTest : public ::testing::Test, private InMemoryTemp {
+protected:
+    static Harness::Options options() {
+        Harness::Options o;
+        o.frameSize = engine::Size(720, 1280);
+        o.designSize = engine::Size(0, 0);  // the game sets its own
+        return o;
+    }
+    PlaythroughTest() : harness(options()) {
+        *EntityManager::getInstance().get_player_state() = PlayerState();
+        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
+    }
+    void SetUp() override {
+        // Every draw of the game (the home model's, the journeys') from one fixed sequence.
+        seeds.seed(20261227u);
+        Qel::AlgorithmUtils::setSeedSource([this] { return static_cast<uint32_t>(seeds()); });
+        store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
+        gameserver::ServerSettings settings;
+        settings.port = 0;
+        settings.threads = 2;
+        settings.clock = [] { return SERVER_TIME; };
+        settings.log = [](std::string_view) {};
+        server = std::make_unique<gameserver::GameServer>(*store, settings);
+        const int port = server->start();
+        ASSERT_GT(port, 0);
+        shell_tests::pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
+        host::HostOptions hostOptions;
+        hostOptions.purchaseTime = 20ms;
+        hostOptions.videoLength = 20ms;
+        desktop = std::make_unique<host::DesktopHost>(platform, entries, hostOptions);
+    }
+    void TearDown() override {
+        desktop.reset();
+        Qel::PurchaseUtils::setDelegate(nullptr);
+        Qel::AlgorithmUtils::setSeedSource(nullptr);
+        unsetenv("GAME_SERVER_BASE");
+        UrlParam::reload();
+    }
+
+    // --- What the player sees ---------------------------------------------------------------
+
+    static bool shows(const std::string& screen) {
+        return mainLayerName() == screen &&
+               !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
+    }
+    static engine::Node* mainLayer() {
+        engine::Scene* scene = shownScene();
+        return scene && scene->getChildrenCount() > 1 ? scene->getChildren().at(1) : nullptr;
+    }
+    static MainGameScene* home() { return dynamic_cast<MainGameScene*>(mainLayer()); }
+    static engine::ui::Button* buttonShowing(engine::Node* root, const std::string& frame) {
+        if (!root) return nullptr;
+        for (auto* button : nodesOf<engine::ui::Button>(root)) {
+            if (widgets_test::shows(button->getRendererNormal(), frame)) return button;
+        }
+        return nullptr;
+    }
+    static std::string firstLabel(engine::Node* root) {
+        for (auto* label : nodesOf<engine::Label>(root)) return label->getString();
+        return "";
+    }
+    static int64_t savedInt(const std::string& sql) {
+        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
+        SQLite::Statement statement(db, sql);
+        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
+    }
+    static std::string savedText(const std::string& sql) {
+        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
+        SQLite::Statement statement(db, sql);
+        return statement.executeStep() ? statement.getColumn(0).getString() : "";
+    }
+    static PlayerState savedRow() {
+        PlayerState row;
+        row.init();
+        return row;
+    }
+    // The ranks a girl of the content database stands for.
+    static Ranks ranksOfGirl(const std::string& code) {
+        SQLite::Database db(Qel::DatabaseUtils::getMovedStaticDataPath(), SQLite::OPEN_READONLY);
+        SQLite::Statement statement(db, "SELECT vitality, intelligence, beauty FROM girls WHERE code = ?");
+        statement.bind(1, code);
+        Ranks ranks;
+        if (statement.executeStep()) {
+            for (int i = 0; i < 3; ++i) ranks.of[i] = rankOf(statement.getColumn(i).getInt64());
+        }
+        return ranks;
+    }
+    static std::string winningGirl(const std::string& stage) {
+        SQLite::Database db(Qel::DatabaseUtils::getMovedStaticDataPath(), SQLite::OPEN_READONLY);
+        SQLite::Statement statement(db, "SELECT success_condition_1 FROM stages WHERE code = ?");
+        statement.bind(1, stage);
+        return statement.executeStep() ? statement.getColumn(0).getString() : "";
+    }
+
+    // --- Talk scenes ------------------------------------------------------------------------
+
+    // Taps through a talk (story, date, battle, journey, ending) until the condition holds.
+    bool talkUntil(const std::function<bool()>& condition, int most = 200) {
+        for (int i = 0; i < most && !condition(); ++i) {
+            if (auto* dialog = firstNodeOf<SingleButtonDialog>(shownScene())) {
+                if (auto* button = firstNodeOf<engine::ui::Button>(dialog)) {
+                    harness.tap(button);
+                    harness.advance(0.5);
+                    continue;
+                }
+            }
+            harness.tapAt(engine::Vec2(320, 500));
+            harness.advance(0.5);
+        }
+        return condition();
+    }
+
+    // --- Shop, collection, options ----------------------------------------------------------
+
+    // Taps, then lets the scene change or its transition finish.
+    void tapAndWait(engine::Node* node, double seconds = 0.6) {
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(harness.tap(node));
+        harness.advance(seconds);
+    }
+    // Every message on the screen answered, the topmost first.
+    void dismissMessages() {
+        auto messages = nodesOf<SingleButtonDialog>(mainLayer());
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+            harness.tap(buttonShowing(*it, "button_select001.png"));
+        }
+    }
+    UnlockItemSceneBase* shopList() { return dynamic_cast<UnlockItemSceneBase*>(mainLayer()); }
+    // In the shop's meat list: buys the meat of that code (the confirmation's yes).
+    void buyMeat(const std::string& code) {
+        ASSERT_NE(shopList(), nullptr);
+        UnlockMeatSprite* wanted = nullptr;
+        for (auto* meat : nodesOf<UnlockMeatSprite>(shopList())) {
+            if (meat->get_meat_definition().get_code() == code) wanted = meat;
+        }
+        ASSERT_NE(wanted, nullptr) << code;
+        ASSERT_TRUE(harness.tap(wanted));
+        auto* dialog = firstNodeOf<UnlockMeatDialog>(shopList());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(harness.tap(buttonShowing(dialog, "button_select004.png")));
+        dismissMessages();
+    }
+    void goHomeFrom(const std::string& screen) {
+        ASSERT_TRUE(shows(screen)) << mainLayerName();
+        tapAndWait(buttonShowing(mainLayer(), "button_home1.png"));
+        ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+        harness.advance(1.2);  // the building overlay takes touches for its first second
+    }
+
+    // --- The home screen --------------------------------------------------------------------
+
+    // The parameters the home screen shows, as saved.
+    static std::array<int64_t, 3> parameters() {
+        const PlayerState row = savedRow();
+        return {row.get_vitality(), row.get_intelligence(), row.get_beauty()};
+    }
+    // Whether taking the meat now keeps every rank between where it is and where the wanted
+    // girl stands: the player raises what the girl needs and nothing else.
+    static bool worthTaking(MeatSprite* meat, const Ranks& wanted) {
+        const int cook = meat->get_deployed_meat()->get_cook_state();
+        if (cook == 0) return false;  // wait for it to roast
+        Meat* kind = meat->get_meat_definition();
+        const int64_t factor = cook == 1 ? 2 : -1;
+        const std::array<int64_t, 3> gain{kind->get_vitality(), kind->get_intelligence(), kind->get_beauty()};
+        const std::array<int64_t, 3> now = parameters();
+        for (int i = 0; i < 3; ++i) {
+            const int before = rankOf(now[i]);
+            const int after = rankOf(now[i] + factor * gain[i]);
+            if (after < before || after > std::max(before, wanted.of[i])) return false;
+        }
+        return true;
+    }
+    // One look at the home screen and the taps a player makes on what is there. Returns
+    // false once the home screen has gone (or is going).
+    bool homeTurn(const Ranks& wanted) {
+        MainGameScene* screen = home();
+        if (!screen || !shows("MainGameScene")) return false;
+        if (auto* result = firstNodeOf<EvolutionResultDialog>(screen)) {
+            ++evolutions;
+            evolvedInto.push_back(savedRow().get_girl_code());
+            const auto now = parameters();
+            evolutionLog += savedRow().get_girl_code() + "@" + std::to_string(now[0]) + "," + std::to_string(now[1]) +
+                            "," + std::to_string(now[2]) + " ";
+            EXPECT_FALSE(harness.allLabelTexts(result).empty());
+            engine::ui::Button* ok = nullptr;
+            for (auto* button : nodesOf<engine::ui::Button>(result)) {
+                if (!firstNodeOf<SnsButtonBar>(result) || !isUnder(button, firstNodeOf<SnsButtonBar>(result))) {
+                    ok = button;
+                }
+            }
+            harness.tap(ok);
+            return true;
+        }
+        engine::Node* unlock = screen->getChildByTag(MainGameScene::UNLOCK_BUTTON_TAG);
+        if (screen->getChildByTag(MainGameScene::TUTORIAL_ARROW_TAG) && unlock &&
+            unlock->getLocalZOrder() >= ZOrderManager().getModalCurrent()) {
+            // The shop's tutorial: the script waits for the highlighted shop button.
+            ++unlockTutorials;
+            harness.tap(unlock);
+            return true;
+        }
+        if (screen->getChildByTag(MainGameScene::SCENARIO_LAYER_TAG)) {
+            ++scenarioTaps;
+            harness.tapAt(engine::Vec2(320, 500));
+            return true;
+        }
+        if (auto* review = firstNodeOf<ReviewDialog>(screen)) {
+            auto buttons = nodesOf<engine::ui::Button>(review);
+            harness.tap(buttons.back());  // not now
+            return true;
+        }
+        for (auto* dialog : nodesOf<SingleButtonDialog>(screen)) {
+            if (auto* button = firstNodeOf<engine::ui::Button>(dialog)) {
+                harness.tap(button);
+                return true;
+            }
+        }
+        for (int tag : {MainGameScene::AMAZING_RICE_TAG, MainGameScene::RICE_TAG}) {
+            if (engine::Node* rice = screen->getChildByTag(tag)) harness.tap(rice);
+        }
+        engine::Node* net = screen->getNet();
+        if (!net) return true;
+        bool stuck = net->getChildrenCount() >= static_cast<size_t>(savedRow().get_meat_max_number());
+        for (auto* meat : nodesOf<MeatSprite>(net)) {
+            if (meat->isTaken()) {
+                stuck = false;
+                continue;
+            }
+            if (worthTaking(meat, wanted)) {
+                // Meats overlap: a finger on a part of this one that no other meat covers.
+                if (auto point = uncoveredPoint(meat, net)) {
+                    harness.tapAt(net->convertToWorldSpace(*point));
+                    ++meatsTaken;
+                    return true;
+                }
+            }
+            if (meat->get_deployed_meat()->get_cook_state() != 2) stuck = false;
+        }
+        if (stuck) {
+            // A grill of burnt meats the girl should not eat: a fresh grill.
+            if (auto* change = dynamic_cast<engine::ui::Button*>(
+                    screen->getChildByTag(MainGameScene::REPLACE_GRILL_BUTTON_TAG))) {
+                if (change->isEnabled() && change->isVisible()) {
+                    harness.tap(change);
+                    ++grillChanges;
+                }
+            }
+        }
+        return true;
+    }
+    static std::optional<engine::Vec2> uncoveredPoint(MeatSprite* meat, engine::Node* net) {
+        const engine::Rect box = meat->getBoundingBox();
+        // The meats do not swallow touches: every one under the finger is taken.
+        std::vector<engine::Rect> above;
+        for (auto* other : nodesOf<MeatSprite>(net)) {
+            if (other != meat && !other->isTaken()) above.push_back(other->getBoundingBox());
+        }
+        for (float fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+                const engine::Vec2 p(box.origin.x + fx * box.size.width, box.origin.y + fy * box.size.height);
+                if (std::none_of(above.begin(), above.end(), [&](const engine::Rect& r) { return r.containsPoint(p); })) {
+                    return p;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    static bool isUnder(engine::Node* node, engine::Node* root) {
+        for (engine::Node* n = node; n; n = n->getParent()) {
+            if (n == root) return true;
+        }
+        return false;
+    }
+    // Plays the home screen, raising the wanted girl, until it hands over to another screen.
+    void playHome(const std::string& girl, double mostSeconds = 3000) {
+        const Ranks wanted = ranksOfGirl(girl);
+        double played = 0;
+        while (played < mostSeconds && homeTurn(wanted)) {
+            harness.frame(HOME_STEP);
+            played += HOME_STEP;
+        }
+        // The screen on its way out (the cut-in, the girl sliding out) finishes.
+        ASSERT_TRUE(harness.runUntil([] { return !home() || !shows("MainGameScene"); }, 10))
+            << "still home after " << played << " s with power " << savedRow().get_women_power() << ", on screen: "
+            << ::testing::PrintToString(harness.allLabelTexts(home())) << ", scenario layer "
+            << (home() && home()->getChildByTag(MainGameScene::SCENARIO_LAYER_TAG) != nullptr);
+    }
+
+    // One stage from its home screen to the battle won and its bonus taken.
+    void playStage(const std::string& stage, int fee) {
+        const int64_t money = savedInt("SELECT virtual_money FROM player_state");
+        const std::string girl = winningGirl(stage);
+        evolvedInto.clear();
+        playHome(girl);
+        ASSERT_FALSE(evolvedInto.empty());
+        EXPECT_EQ(evolvedInto.back(), girl) << evolutionLog;
+        ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10)) << mainLayerName();
+        ASSERT_TRUE(talkUntil([] { return firstNodeOf<SingleButtonDialog>(shownScene()) != nullptr; }));
+        EXPECT_EQ(harness.allLabelTexts(firstNodeOf<SingleButtonDialog>(shownScene())),
+                  std::vector<std::string>{"クリアボーナス\n" + std::to_string(fee) + "pt手に入れた！"});
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_women_power(), 0);
+        EXPECT_GE(row.get_virtual_money(), money + fee);
+        EXPECT_EQ(savedInt("SELECT success_1 FROM stages WHERE code = '" + stage + "'"), 1);
+    }
+
+    bool historyStandIn = false;
+    std::string evolutionLog;
+    testing_support::TempDir storeDir;
+    std::unique_ptr<gameserver::SqlitePlayerStore> store;
+    std::unique_ptr<gameserver::GameServer> server;
+    Harness harness;
+    host::MemoryPlatform platform;
+    host::GameEntryPoints entries;
+    std::unique_ptr<host::DesktopHost> desktop;
+    GameApplication app;
+    std::mt19937 seeds;
+
+    int evolutions = 0;
+    std::vector<std::string> evolvedInto;
+    int scenarioTaps = 0;
+    int meatsTaken = 0;
+    int grillChanges = 0;
+    int unlockTutorials = 0;
+};
+
+TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
+    // First launch: the boot registers the player and shows the first story.
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(harness.runUntil([] { return shows("ScenarioScene"); }, 10));
+    {
+        const PlayerState row = savedRow();
+        EXPECT_GT(row.get_id(), 0);
+        EXPECT_EQ(row.get_current_stage(), "001");
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_virtual_money(), 0);
+    }
+    EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "第1話 憧れの先輩");
+
+    // The story of stage "001", then the home screen with its opening script.
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    EXPECT_EQ(savedInt("SELECT bring_up_now FROM player_state"), 1);
+    EXPECT_EQ(savedInt("SELECT count(*) FROM deployed_meats"), 6);
+    EXPECT_NE(home()->getChildByTag(MainGameScene::SCENARIO_LAYER_TAG), nullptr);
+    EXPECT_EQ(home()->getWomenPowerLabel()->getString(), "0/30");
+
+    // Stage "001": only the first meat is on sale; the girl it raises wins.
+    playHome(winningGirl("001"));
+    EXPECT_GT(scenarioTaps, 0);
+    EXPECT_EQ(evolutions, 1);
+    EXPECT_EQ(evolvedInto, std::vector<std::string>{"002"});
+    EXPECT_GE(meatsTaken, 8);
+    ASSERT_TRUE(mainLayerName() == "DatingScene" || mainLayerName() == "DecisiveBattleScene") << mainLayerName();
+    ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10));
+    ASSERT_TRUE(talkUntil([] { return firstNodeOf<SingleButtonDialog>(shownScene()) != nullptr; }));
+    EXPECT_EQ(harness.allLabelTexts(firstNodeOf<SingleButtonDialog>(shownScene())),
+              std::vector<std::string>{"クリアボーナス\n300pt手に入れた！"});
+    {
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_current_stage(), "002");
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_women_power(), 0);
+        EXPECT_EQ(row.get_virtual_money(), 300);
+        EXPECT_EQ(savedInt("SELECT success_1 FROM stages WHERE code = '001'"), 1);
+        EXPECT_EQ(savedInt("SELECT success_count FROM mens WHERE code = '001'"), 1);
+    }
+    ASSERT_TRUE(talkUntil([] { return shows("ScenarioScene"); }));
+    EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "第2話 図書館の彼");
+
+    // Stage "002": the opening script, the journey tutorial, then the shop's tutorial holds
+    // play until the player enters the shop.
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    playHome("002", 60);
+    EXPECT_EQ(unlockTutorials, 1);
+    ASSERT_TRUE(harness.runUntil([] { return shows("UnlockScene"); }));
+
+    // The shop: the tutorial's meat "004", then points from the store for the meat "007".
+    tapAndWait(mainLayer()->getChildByTag(UnlockScene::TAG_MEAT_BUTTON), 0.1);
+    buyMeat("004");
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 100);
+    EXPECT_EQ(savedInt("SELECT enable FROM meats WHERE code = '004'"), 1);
+    EXPECT_EQ(savedInt("SELECT tutorial_unlock_done FROM player_state"), 1);
+    tapAndWait(buttonShowing(shopList()->getHeader(), "button_point2.png"), 0.1);
+    auto* purchase = firstNodeOf<PurchaseDialog>(mainLayer());
+    ASSERT_NE(purchase, nullptr);
+    ASSERT_TRUE(harness.tap(purchase->getPanel()->getChildByTag(101)));
+    ASSERT_TRUE(harness.runUntil([] { return savedRow().get_virtual_money() == 1600; }));
+    harness.advance(0.2);
+    EXPECT_EQ(shopList()->getHeader()->getMoneyLabel()->getString(), "1600");
+    ASSERT_TRUE(harness.tap(purchase->getPanel()->getChildByTag(1)));
+    buyMeat("007");
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 1400);
+    EXPECT_EQ(savedInt("SELECT enable FROM meats WHERE code = '007'"), 1);
+    goHomeFrom(mainLayerName());
+
+    // A girl who loses: the man sends her home.
+    evolvedInto.clear();
+    playHome("002");
+    EXPECT_EQ(evolvedInto, std::vector<std::string>{"002"});
+    ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10));
+    ASSERT_TRUE(talkUntil([] { return shows("MainGameScene"); }));
+    {
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_current_stage(), "002");
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_women_power(), 0);
+        EXPECT_EQ(savedInt("SELECT fail_count FROM mens WHERE code = '002'"), 1);
+        EXPECT_EQ(savedInt("SELECT success_1 + success_2 FROM stages WHERE code = '002'"), 0);
+    }
+    EXPECT_EQ(home()->getWomenPowerLabel()->getString(), "0/60");
+    EXPECT_EQ(savedInt("SELECT tutorial_journey_done FROM player_state"), 1);
+    EXPECT_EQ(savedInt("SELECT tutorial_grill_done FROM player_state"), 1);
+
+    // Journeys from the home screen until one is won and one lost.
+    int won = 0, lost = 0;
+    for (int i = 0; i < 3 && (won == 0 || lost == 0); ++i) {
+        const int64_t money = savedInt("SELECT virtual_money FROM player_state");
+        ASSERT_TRUE(harness.tap(home()->getChildByTag(MainGameScene::JOURNEY_BUTTON_TAG)));
+        harness.frame();
+        auto* journey = firstNodeOf<MeatJurneyDialog>(home());
+        ASSERT_NE(journey, nullptr);
+        engine::Node* go = nullptr;
+        for (auto* button : nodesOf<engine::ui::Button>(journey)) {
+            if (button->getTag() == MeatJurneyDialog::TAG_GO_BUTTON) go = button;
+        }
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(harness.tap(go));
+        ASSERT_TRUE(harness.runUntil([] { return shows("ChallengeScene"); }, 10));
+        ASSERT_TRUE(talkUntil([] { return shows("MainGameScene"); }));
+        (savedInt("SELECT virtual_money FROM player_state") > money ? won : lost) += 1;
+    }
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(lost, 1);
+
+    // The collection, the options and the talk history, once each.
+    tapAndWait(home()->getChildByTag(MainGameScene::COLLECTION_BUTTON_TAG));
+    ASSERT_TRUE(harness.runUntil([] { return shows("CollectionScene"); }));
+    tapAndWait(mainLayer()->getChildByTag(CollectionScene::GIRLS_BUTTON_TAG));
+    ASSERT_TRUE(harness.runUntil([] { return shows("CollectionGirlScene"); })) << mainLayerName();
+    goHomeFrom("CollectionGirlScene");
+    tapAndWait(buttonShowing(home(), "button_option.png"));
+    ASSERT_TRUE(harness.runUntil([] { return shows("OptionScene"); }));
+    goHomeFrom("OptionScene");
+    tapAndWait(buttonShowing(home(), "button_rireki1.png"), 0.1);
+    if (auto* history = firstNodeOf<TalkHistoryDialog>(home())) {
+        EXPECT_FALSE(harness.allLabelTexts(history).empty());
+        harness.backKey();
+    } else {
+        historyStandIn = true;  // the home screen's button still opens a stand-in
+        auto* standIn = firstNodeOf<SingleButtonDialog>(home());
+        ASSERT_NE(standIn, nullptr);
+        ASSERT_TRUE(harness.tap(firstNodeOf<engine::ui::Button>(standIn)));
+    }
+    harness.frame();
+
+    // The girl who wins stage "002".
+    playStage("002", 500);
+    ASSERT_TRUE(talkUntil([] { return shows("ScenarioScene"); }));
+
+    // The stages after it, each with the girl her man likes.
+    const std::vector<std::pair<std::string, int>> stages{{"003", 700}, {"004", 900}, {"005", 1100},
+                                                          {"006", 1300}, {"007", 1500}};
+    for (const auto& [stage, fee] : stages) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(savedRow().get_current_stage(), stage);
+        ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+        ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+        playStage(stage, fee);
+        ASSERT_TRUE(talkUntil([] { return shows("ScenarioScene"); }));
+    }
+
+    // The last stage, the ending, and the story from the start again.
+    ASSERT_EQ(savedRow().get_current_stage(), "008");
+    EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "最終話 社長の理想");
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    playStage("008", 2000);
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "EndingScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("ScenarioScene"); }, 30));
+    EXPECT_EQ(firstLabel(firstNodeOf<ScenarioScene>(shownScene())->getTopBar()), "第1話 憧れの先輩");
+    {
+        const PlayerState row = savedRow();
+        EXPECT_EQ(row.get_current_stage(), "001");
+        EXPECT_EQ(row.get_girl_code(), "001");
+        EXPECT_EQ(row.get_bring_up_now(), 0);
+        EXPECT_EQ(savedInt("SELECT count(*) FROM stages WHERE success_1 + success_2 > 0"), 8);
+        EXPECT_EQ(savedInt("SELECT sum(success_count) FROM mens"), 8);
+    }
+    ASSERT_TRUE(talkUntil([] { return mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
+    EXPECT_EQ(home()->getWomenPowerLabel()->getString(), "0/30");
+}
+
+}  // namespace
