@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../shell/clock_support.h"
 #include "../shell/widgets_fixture.h"
+#include "loopback_game.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -58,8 +58,6 @@
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
-#include "gameserver/GameServer.h"
-#include "gameserver/SqlitePlayerStore.h"
 #include "host/DesktopHost.h"
 
 namespace {
@@ -69,9 +67,9 @@ using shell_tests::firstNodeOf;
 using shell_tests::mainLayerName;
 using shell_tests::nodesOf;
 using shell_tests::shownScene;
+using e2e_support::savedInt;
 using testing_support::Harness;
 
-constexpr int64_t SERVER_TIME = 1700000000;
 constexpr float HOME_STEP = 0.2f;  // the home screen's frames: a meat roasts for 3 s, burns at 6 s
 
 // Ranks of a parameter as the home screen counts them (Lv.1 under 15, Lv.Max from 65).
@@ -99,32 +97,14 @@ struct InMemoryTemp {
     std::optional<std::string> previous;
 };
 
-class PlaythroughTest : public ::testing::Test, private InMemoryTemp {
+// InMemoryTemp first, so that the harness's directories are made where it points.
+class PlaythroughTest : private InMemoryTemp, public e2e_support::LoopbackGameTest {
 protected:
-    static Harness::Options options() {
-        Harness::Options o;
-        o.frameSize = engine::Size(720, 1280);
-        o.designSize = engine::Size(0, 0);  // the game sets its own
-        return o;
-    }
-    PlaythroughTest() : harness(options()) {
-        *EntityManager::getInstance().get_player_state() = PlayerState();
-        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
-    }
     void SetUp() override {
         // Every draw of the game (the home model's, the journeys') from one fixed sequence.
         seeds.seed(20261227u);
         Qel::AlgorithmUtils::setSeedSource([this] { return static_cast<uint32_t>(seeds()); });
-        store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
-        gameserver::ServerSettings settings;
-        settings.port = 0;
-        settings.threads = 2;
-        settings.clock = [] { return SERVER_TIME; };
-        settings.log = [](std::string_view) {};
-        server = std::make_unique<gameserver::GameServer>(*store, settings);
-        const int port = server->start();
-        ASSERT_GT(port, 0);
-        shell_tests::pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
+        LoopbackGameTest::SetUp();
         host::HostOptions hostOptions;
         hostOptions.purchaseTime = 20ms;
         hostOptions.videoLength = 20ms;
@@ -134,8 +114,7 @@ protected:
         desktop.reset();
         Qel::PurchaseUtils::setDelegate(nullptr);
         Qel::AlgorithmUtils::setSeedSource(nullptr);
-        unsetenv("GAME_SERVER_BASE");
-        UrlParam::reload();
+        LoopbackGameTest::TearDown();
     }
 
     // --- What the player sees ---------------------------------------------------------------
@@ -159,11 +138,6 @@ protected:
     static std::string firstLabel(engine::Node* root) {
         for (auto* label : nodesOf<engine::Label>(root)) return label->getString();
         return "";
-    }
-    static int64_t savedInt(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
     }
     static std::string savedText(const std::string& sql) {
         SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
@@ -275,6 +249,7 @@ protected:
     bool homeTurn(const Ranks& wanted) {
         MainGameScene* screen = home();
         if (!screen || !shows("MainGameScene")) return false;
+        if (screen->getWomenPowerLabel()) powerShown = screen->getWomenPowerLabel()->getString();
         if (auto* result = firstNodeOf<EvolutionResultDialog>(screen)) {
             ++evolutions;
             evolvedInto.push_back(savedRow().get_girl_code());
@@ -394,6 +369,7 @@ protected:
         const std::string girl = winningGirl(stage);
         evolvedInto.clear();
         playHome(girl);
+        EXPECT_EQ(powerShown, "MAX");  // the man is ready for her
         ASSERT_FALSE(evolvedInto.empty());
         EXPECT_EQ(evolvedInto.back(), girl) << evolutionLog;
         ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10)) << mainLayerName();
@@ -408,15 +384,11 @@ protected:
     }
 
     std::string evolutionLog;
-    testing_support::TempDir storeDir;
-    std::unique_ptr<gameserver::SqlitePlayerStore> store;
-    std::unique_ptr<gameserver::GameServer> server;
-    Harness harness;
     host::MemoryPlatform platform;
     host::GameEntryPoints entries;
     std::unique_ptr<host::DesktopHost> desktop;
-    GameApplication app;
     std::mt19937 seeds;
+    std::string powerShown;  // the girl's power as the home screen last showed it
 
     int evolutions = 0;
     std::vector<std::string> evolvedInto;
