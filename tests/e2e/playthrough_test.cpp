@@ -547,7 +547,7 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     tapAndWait(buttonShowing(home(), "button_rireki1.png"), 0.1);
     if (auto* history = firstNodeOf<TalkHistoryDialog>(home())) {
         EXPECT_FALSE(harness.allLabelTexts(history).empty());
-        harness.backKey();
+        ASSERT_TRUE(harness.tap(buttonShowing(history, "button_cancel1.png")));  // it has no back key
     } else {
         historyStandIn = true;  // the home screen's button still opens a stand-in
         auto* standIn = firstNodeOf<SingleButtonDialog>(home());
