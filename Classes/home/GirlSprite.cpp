@@ -50,9 +50,9 @@ std::shared_ptr<GirlSprite> holdOn(GirlSprite* girl) {
     return std::shared_ptr<GirlSprite>(girl, [](GirlSprite* g) { g->release(); });
 }
 
-const std::string* const LISTENED_EVENTS[] = {&MainGameModel::NOTICE_MOVE_GIRL_MID, &MainGameModel::NOTICE_MOVE_GIRL_LEFT,
-                                              &MainGameModel::NOTICE_MOVE_GIRL_RIGHT, &MainGameModel::NOTICE_TAKING_IN_MEAT,
-                                              &MeatSprite::NOTICE_GIRL_SWEATING};
+const std::string* const LISTENED_EVENTS[] = {
+    &MainGameModel::NOTICE_MOVE_GIRL_MID, &MainGameModel::NOTICE_MOVE_GIRL_LEFT, &MainGameModel::NOTICE_MOVE_GIRL_RIGHT,
+    &MainGameModel::NOTICE_TAKING_IN_MEAT, &MeatSprite::NOTICE_GIRL_SWEATING};
 
 }  // namespace
 
@@ -100,8 +100,10 @@ void GirlSprite::unloadSounds() { Qel::SoundUtils::getInstance().unloadEffect(EF
 
 void GirlSprite::addEventListner() {
     auto* events = engine::Director::getInstance()->getEventDispatcher();
-    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_MID, [this](engine::EventCustom* e) { moveMiddle(e); });
-    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_LEFT, [this](engine::EventCustom* e) { moveLeft(e); });
+    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_MID,
+                                   [this](engine::EventCustom* e) { moveMiddle(e); });
+    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_LEFT,
+                                   [this](engine::EventCustom* e) { moveLeft(e); });
     events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_RIGHT,
                                    [this](engine::EventCustom* e) { moveRight(e); });
     events->addCustomEventListener(MainGameModel::NOTICE_TAKING_IN_MEAT,

@@ -29,12 +29,14 @@
 #include "MessageDialog.h"
 #include "NativeButtonUtils.h"
 #include "PlayerState.h"
+#include "PurchaseDialog.h"
 #include "ReviewDialog.h"
 #include "RiceSprite.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
 #include "SoundUtils.h"
 #include "StringUtils.h"
+#include "TalkHistoryDialog.h"
 #include "TelevisionSprite.h"
 #include "TimeManager.h"
 #include "UnlockModel.h"
@@ -57,8 +59,6 @@
 
 namespace {
 
-// The points purchase's success, which comes with its dialog; the value is the sender's.
-const std::string NOTICE_PURCHASE_SUCCESS = "notice_purchase_success";
 
 const std::string STAGE_TUTORIAL = "002";
 const std::string STATUS_FONT = "fonts/Marker Felt.ttf";
@@ -358,7 +358,9 @@ void MainGameScene::addPointBar() {
     const engine::Size button = point->getContentSize();
     point->setPosition(bar.width - button.width / 2, bar.height / 2);
     menu_bar->addChild(point);
-    onTap(point, [this](Button*) { addStandInDialog("PurchaseDialog"); });
+    onTap(point, [this](Button*) {
+        if (PurchaseDialog* dialog = PurchaseDialog::create()) addChild(dialog, z_order_manager.getModalCurrent());
+    });
 
     money_label = Qel::UiUtils::createStandardLabel(decimal(player()->get_virtual_money()), MONEY_FONT_SIZE);
     if (money_label) {
@@ -507,7 +509,9 @@ void MainGameScene::addTalkHistoryButton() {
     onTap(history, [this](Button* button) {
         button->setEnabled(false);
         sound().playEffect(Qel::SoundUtils::EFFECT_OPEN);
-        addStandInDialog("TalkHistoryDialog");
+        if (TalkHistoryDialog* dialog = TalkHistoryDialog::create()) {
+            addChild(dialog, z_order_manager.getModalCurrent());
+        }
         button->setEnabled(true);
     });
 }
@@ -601,13 +605,6 @@ void MainGameScene::addDifferenceMeats(engine::EventCustom*) {
 
 // ---------------------------------------------------------------------------------------------
 // Openers
-
-void MainGameScene::addStandInDialog(const std::string& name) {
-    if (SingleButtonDialog* dialog = SingleButtonDialog::create(name, 2)) {
-        dialog->setName(name);
-        addChild(dialog, z_order_manager.getModalCurrent());
-    }
-}
 
 void MainGameScene::showMensInfomationDialog() {
     if (CollectionMenDialog* dialog = CollectionMenDialog::create(model()->getStageMen())) {
@@ -743,7 +740,7 @@ const std::vector<MainGameScene::Listened>& MainGameScene::listenedEvents() {
         {&MainGameScenarioModel::NOTICE_MAIN_GAME_START, &MainGameScene::startFromScenario},
         {&CameraButton::NOTICE_SCREEN_CAPTURE_BEFORE, &MainGameScene::screenCaptureBefore},
         {&CameraButton::NOTICE_SCREEN_CAPTURE_AFTER, &MainGameScene::screenCaptureAfter},
-        {&NOTICE_PURCHASE_SUCCESS, &MainGameScene::refleshVirtualMoney},
+        {&PurchaseDialog::NOTICE_PURCHASE_SUCCESS, &MainGameScene::refleshVirtualMoney},
         {&VideoAdsDialog::NOTICE_VIDEO_ADS_COMPLETE, &MainGameScene::addInsenticeVideoAdsDialog},
         {&TelevisionSprite::NOTICE_TUTORIAL_HIGHLIGHT_TV, &MainGameScene::tutorialHiglightTv},
     };

@@ -189,8 +189,6 @@ private:
     // A highlighted widget is raised to the modal depth and the arrow placed at `arrowAt`.
     void showArrow(const engine::Vec2& arrowAt, bool upsideDown);
     void lowerHighlight(int tag, int depth, bool enable);
-    // A screen whose dialog is not in the game yet: a labelled one-button stand-in.
-    void addStandInDialog(const std::string& name);
 
     engine::Sprite* top_bar = nullptr;
     engine::Sprite* status_bar = nullptr;

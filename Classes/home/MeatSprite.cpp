@@ -149,13 +149,15 @@ void MeatSprite::preyMeatAnimation() {
         second->setVisible(false);
         addChild(second);
     }
-    runAction(engine::Sequence::create(engine::DelayTime::create(EAT_EFFECT_TIME), engine::CallFunc::create([first, second] {
-                                           if (first) first->setVisible(false);
-                                           if (second) second->setVisible(true);
-                                       }),
-                                       engine::DelayTime::create(EAT_EFFECT_TIME), engine::CallFunc::create([second] {
-                                           if (second) second->setVisible(false);
-                                       }),
+    auto* toSecond = engine::CallFunc::create([first, second] {
+        if (first) first->setVisible(false);
+        if (second) second->setVisible(true);
+    });
+    auto* hideSecond = engine::CallFunc::create([second] {
+        if (second) second->setVisible(false);
+    });
+    runAction(engine::Sequence::create(engine::DelayTime::create(EAT_EFFECT_TIME), toSecond,
+                                       engine::DelayTime::create(EAT_EFFECT_TIME), hideSecond,
                                        engine::FadeOut::create(FADE_OUT_TIME), engine::RemoveSelf::create(true), nullptr));
 }
 
@@ -170,11 +172,11 @@ void MeatSprite::addParamAnimation() {
 void MeatSprite::gainAnimation(const StatusType& kind) {
     const StatusType shown = kind;
     if (deployed_meat.get_cook_state() == 2 && (kind == VITALITY || kind == INTELLIGENCE || kind == BEAUTY)) {
-        runAction(engine::Sequence::create(engine::DelayTime::create(BURNT_TEXT_DELAY), engine::CallFunc::create([this, shown] {
-                                               gainParamTextAnimation(shown);
-                                               dispatch(MainGameModel::NOTICE_REFLESH_PARAM);
-                                           }),
-                                           nullptr));
+        auto* text = engine::CallFunc::create([this, shown] {
+            gainParamTextAnimation(shown);
+            dispatch(MainGameModel::NOTICE_REFLESH_PARAM);
+        });
+        runAction(engine::Sequence::create(engine::DelayTime::create(BURNT_TEXT_DELAY), text, nullptr));
         return;
     }
     const int64_t count = getIconCount(kind);
@@ -216,10 +218,9 @@ void MeatSprite::addGainText(engine::Node* layer, const engine::Vec2& position, 
     label->setTextColor(minus ? engine::Color4B::BLUE : engine::Color4B::RED);
     layer->addChild(label, ICON_DEPTH);
     const float rise = minus ? -TEXT_RISE : TEXT_RISE;
-    label->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveBy::create(TEXT_TIME, engine::Vec2(0, rise)), engine::FadeOut::create(TEXT_TIME),
-                              nullptr),
-        engine::RemoveSelf::create(true), nullptr));
+    auto* drift = engine::Spawn::create(engine::MoveBy::create(TEXT_TIME, engine::Vec2(0, rise)),
+                                        engine::FadeOut::create(TEXT_TIME), nullptr);
+    label->runAction(engine::Sequence::create(drift, engine::RemoveSelf::create(true), nullptr));
 }
 
 int64_t MeatSprite::getIconCount(const StatusType& kind) {

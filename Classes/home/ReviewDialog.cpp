@@ -72,8 +72,9 @@ void ReviewDialog::addUI() {
         button->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE_BOTTOM);
         button->setPosition(engine::Vec2(size.width / 2, y));
         const Handler push = handler;
-        button->addTouchEventListener(
-            [this, push](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { (this->*push)(sender, type); });
+        button->addTouchEventListener([this, push](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+            (this->*push)(sender, type);
+        });
         panel->addChild(button);
         y += BUTTON_STEP * button->getContentSize().height;
     }

@@ -61,7 +61,9 @@ void RiceSprite::preloadSounds() { Qel::SoundUtils::getInstance().preloadEffect(
 
 void RiceSprite::unloadSounds() { Qel::SoundUtils::getInstance().unloadEffect(EFFECT_RICE_GET); }
 
-std::string RiceSprite::getRiceImageName(const RiceType& type) { return type == AMAZING ? FRAME_AMAZING : FRAME_NORMAL; }
+std::string RiceSprite::getRiceImageName(const RiceType& type) {
+    return type == AMAZING ? FRAME_AMAZING : FRAME_NORMAL;
+}
 
 // Taken only by a touch that begins on it, not by a finger sliding onto it.
 void RiceSprite::addTouchEvent() {

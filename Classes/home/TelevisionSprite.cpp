@@ -80,8 +80,10 @@ void TelevisionSprite::addTouchEvent() {
 
 void TelevisionSprite::addEventListner() {
     auto* events = engine::Director::getInstance()->getEventDispatcher();
-    events->addCustomEventListener(MainGameModel::NOTICE_ENABLE_TV, [this](engine::EventCustom* e) { enableDisplay(e); });
-    events->addCustomEventListener(MainGameModel::NOTICE_THANKS_TV, [this](engine::EventCustom* e) { thanksDisplay(e); });
+    events->addCustomEventListener(MainGameModel::NOTICE_ENABLE_TV,
+                                   [this](engine::EventCustom* e) { enableDisplay(e); });
+    events->addCustomEventListener(MainGameModel::NOTICE_THANKS_TV,
+                                   [this](engine::EventCustom* e) { thanksDisplay(e); });
 }
 
 void TelevisionSprite::removeEventListner() {

@@ -62,7 +62,9 @@ void VideoAdsDialog::addUI() {
     addButton(panel, WATCH_BUTTON, engine::Vec2(size.width * 0.25f, size.height * 0.2f),
               [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { pushWatchButton(sender, type); });
     addButton(panel, DECLINE_BUTTON, engine::Vec2(size.width * 0.75f, size.height * 0.2f),
-              [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { pushDeclineButton(sender, type); });
+              [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                  pushDeclineButton(sender, type);
+              });
 }
 
 void VideoAdsDialog::addCloseButton() {

@@ -17,7 +17,8 @@ class VideoAdsDialog : public SimpleDialogLayer {
 public:
     inline static const std::string NOTICE_VIDEO_ADS_COMPLETE = "notice_video_ads_complete";
     inline static const char* const MESSAGE =
-        "≫ＣＭ放送中！！≪\n今なら見るだけ！\n肉を食べるとptがもらえる\nすごいごはんプレゼント";
+        "≫ＣＭ放送中！！≪\n今なら見るだけ！\n"
+        "肉を食べるとptがもらえる\nすごいごはんプレゼント";
     inline static const char* const ERROR_MESSAGE = "動画視聴エラー";
     static constexpr float OUTCOME_DELAY = 0.1f;
 

@@ -8,7 +8,8 @@ taken as they lie there) and every eighth tap up the middle of the screen (dialo
 the battle). The game runs as fast as it can; its log names the game time of each tap, and
 the resident size (VmRSS) is read from /proc as the taps go by.
 
-Prints the peak resident size of each hour and the size at the end of each, and fails when
+Prints the peak resident size up to the end of each hour (the kernel's high-water mark, so
+that short peaks between samples count) and the size at the end of each, and fails when
 a peak reaches 150 MiB or the second hour ends more than 2 MiB above the first.
 
 With HOURS above 2 it plays that long and the check compares the last hour with the first.
@@ -34,12 +35,16 @@ GROWTH_MIB = 2
 START_TIME = 1700000000
 
 
-def rss_kib(pid):
+def status_kib(pid, field):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def rss_kib(pid):
+    return status_kib(pid, "VmRSS")
 
 
 def taps(seconds):
@@ -107,6 +112,8 @@ def main():
                     game_time = float(found.group(1))
             try:
                 rss = rss_kib(game.pid)
+                # The kernel's high-water mark catches peaks between two samples.
+                high_water = status_kib(game.pid, "VmHWM")
             except OSError:
                 break
             if first_rss is None and game_time > 5:
@@ -114,7 +121,7 @@ def main():
             hour = min(int(game_time // HOUR), HOURS - 1)
             if game_time >= (len(half_hours) + 1) * HOUR / 2:
                 half_hours.append(rss)
-            peak[hour] = max(peak[hour], rss)
+            peak[hour] = max(peak[hour], high_water)
             at_end[hour] = rss
             time.sleep(0.02)
         wall = time.monotonic() - began
@@ -128,7 +135,7 @@ def main():
         print(f"{HOURS} hours of play in {wall:.1f} s ({HOURS * HOUR / wall:.0f} x real time); "
               f"meats taken {prey}, stage {stage}, points {money}, screens shown {scenes}")
         print(f"resident size: after the boot {mib(first_rss or 0):.1f} MiB; " + "; ".join(
-            f"hour {h + 1} peak {mib(peak[h]):.1f} MiB, at its end {mib(at_end[h]):.1f} MiB" for h in range(HOURS)))
+            f"hour {h + 1} peak so far {mib(peak[h]):.1f} MiB, at its end {mib(at_end[h]):.1f} MiB" for h in range(HOURS)))
         print("at each half hour: " + ", ".join(f"{mib(r):.1f}" for r in half_hours) + " MiB")
         ok = max(peak) < LIMIT_MIB * 1024 and at_end[-1] - at_end[0] <= GROWTH_MIB * 1024
         print("within the limits" if ok else "OVER THE LIMITS")

@@ -1,35 +1,18 @@
 // A returning player's launch against the real game server on loopback, onto the home screen
 // and into play: a meat appears on the grill, a tap takes it, and the save database shows it.
-#include <memory>
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
-#include "../shell/clock_support.h"
-
-#include "DataManipulationModel.h"
-#include "FileUtils.h"
-#include "GameApplication.h"
-#include "GameDirector.h"
 #include "MainGameScene.h"
 #include "MeatSprite.h"
 #include "engine/Label.h"
-#include "gameserver/GameServer.h"
-#include "gameserver/SqlitePlayerStore.h"
+#include "loopback_game.h"
 
 namespace {
 
 using namespace shell_tests;
 using testing_support::Harness;
+using e2e_support::LoopbackGameTest;
+using e2e_support::savedInt;
 
-constexpr int64_t SERVER_TIME = 1700000000;
 const std::string UUID = "7b0c4e2a-9d13-4f6e-a85b-1c2d3e4f5a6b";
-
-int64_t savedInt(const std::string& sql) {
-    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-    SQLite::Statement statement(db, sql);
-    return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-}
 
 MainGameScene* homeScreen() {
     engine::Scene* scene = shownScene();
@@ -47,56 +30,10 @@ MeatSprite* firstMeat() {
     return nullptr;
 }
 
-class HomeE2eTest : public ::testing::Test {
+class HomeE2eTest : public LoopbackGameTest {
 protected:
-    static Harness::Options options() {
-        Harness::Options o;
-        o.frameSize = engine::Size(720, 1280);
-        o.designSize = engine::Size(0, 0);  // the game sets its own
-        return o;
-    }
-    void SetUp() override {
-        *EntityManager::getInstance().get_player_state() = PlayerState();
-        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
-        store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
-        gameserver::ServerSettings settings;
-        settings.port = 0;
-        settings.threads = 4;
-        settings.clock = [] { return SERVER_TIME; };
-        settings.log = [](std::string_view) {};
-        server = std::make_unique<gameserver::GameServer>(*store, settings);
-        const int port = server->start();
-        ASSERT_GT(port, 0);
-        pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
-    }
-    void TearDown() override {
-        unsetenv("GAME_SERVER_BASE");
-        UrlParam::reload();
-    }
-
-    // The save database already in the writable directory with a registered player in the
-    // middle of a raising run, away for half a minute, the next meat due 2 s into play.
-    void placeReturningPlayer() {
-        gameserver::PlayerRegistration registration;
-        registration.uuid = UUID;
-        registration.version = "1.0";
-        registration.os = "Android";
-        registration.lang = "ja";
-        const std::string id = std::to_string(store->registerPlayer(registration));
-        ASSERT_TRUE(Qel::FileUtils::moveFile(Qel::DatabaseUtils::getResourcesSaveDataPath(),
-                                            Qel::DatabaseUtils::getMovedSaveDataPath()));
-        testing_support::FixtureDatabase::exec(
-            Qel::DatabaseUtils::getMovedSaveDataPath(),
-            "INSERT INTO player_state (uuid, id, bring_up_now, game_play_time, next_gush_time) VALUES ('" + UUID +
-                "', " + id + ", 1, " + std::to_string(SERVER_TIME - 30) + ", " + std::to_string(SERVER_TIME + 2) +
-                ");");
-    }
-
-    Harness harness{options()};
-    testing_support::TempDir storeDir;
-    std::unique_ptr<gameserver::SqlitePlayerStore> store;
-    std::unique_ptr<gameserver::GameServer> server;
-    GameApplication app;
+    // Away for half a minute, the next meat due 2 s into play.
+    void placeReturningPlayer() { LoopbackGameTest::placeReturningPlayer(UUID, SERVER_TIME + 2); }
 };
 
 TEST_F(HomeE2eTest, AReturningPlayerTakesTheFirstMeatThatAppears) {

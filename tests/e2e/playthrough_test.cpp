@@ -49,6 +49,7 @@
 #include "SnsButtonBar.h"
 #include "SingleButtonDialog.h"
 #include "TalkHistoryDialog.h"
+#include "TalkHistoryLayer.h"
 #include "UnlockItemSceneBase.h"
 #include "UnlockMeatDialog.h"
 #include "UnlockMeatSprite.h"
@@ -71,7 +72,7 @@ using shell_tests::shownScene;
 using testing_support::Harness;
 
 constexpr int64_t SERVER_TIME = 1700000000;
-constexpr float HOME_STEP = 0.1f;  // the home screen's frames: the meats roast over 3 s
+constexpr float HOME_STEP = 0.2f;  // the home screen's frames: a meat roasts for 3 s, burns at 6 s
 
 // Ranks of a parameter as the home screen counts them (Lv.1 under 15, Lv.Max from 65).
 int rankOf(int64_t value) { return value < 15 ? 1 : value < 65 ? 2 : 3; }
@@ -256,13 +257,12 @@ protected:
     }
     // Whether taking the meat now keeps every rank between where it is and where the wanted
     // girl stands: the player raises what the girl needs and nothing else.
-    static bool worthTaking(MeatSprite* meat, const Ranks& wanted) {
+    static bool worthTaking(MeatSprite* meat, const Ranks& wanted, const std::array<int64_t, 3>& now) {
         const int cook = meat->get_deployed_meat()->get_cook_state();
         if (cook == 0) return false;  // wait for it to roast
         Meat* kind = meat->get_meat_definition();
         const int64_t factor = cook == 1 ? 2 : -1;
         const std::array<int64_t, 3> gain{kind->get_vitality(), kind->get_intelligence(), kind->get_beauty()};
-        const std::array<int64_t, 3> now = parameters();
         for (int i = 0; i < 3; ++i) {
             const int before = rankOf(now[i]);
             const int after = rankOf(now[i] + factor * gain[i]);
@@ -320,13 +320,15 @@ protected:
         }
         engine::Node* net = screen->getNet();
         if (!net) return true;
-        bool stuck = net->getChildrenCount() >= static_cast<size_t>(savedRow().get_meat_max_number());
+        const PlayerState row = savedRow();
+        const std::array<int64_t, 3> now{row.get_vitality(), row.get_intelligence(), row.get_beauty()};
+        bool stuck = net->getChildrenCount() >= static_cast<size_t>(row.get_meat_max_number());
         for (auto* meat : nodesOf<MeatSprite>(net)) {
             if (meat->isTaken()) {
                 stuck = false;
                 continue;
             }
-            if (worthTaking(meat, wanted)) {
+            if (worthTaking(meat, wanted, now)) {
                 // Meats overlap: a finger on a part of this one that no other meat covers.
                 if (auto point = uncoveredPoint(meat, net)) {
                     harness.tapAt(net->convertToWorldSpace(*point));
@@ -405,7 +407,6 @@ protected:
         EXPECT_EQ(savedInt("SELECT success_1 FROM stages WHERE code = '" + stage + "'"), 1);
     }
 
-    bool historyStandIn = false;
     std::string evolutionLog;
     testing_support::TempDir storeDir;
     std::unique_ptr<gameserver::SqlitePlayerStore> store;
@@ -545,16 +546,20 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     ASSERT_TRUE(harness.runUntil([] { return shows("OptionScene"); }));
     goHomeFrom("OptionScene");
     tapAndWait(buttonShowing(home(), "button_rireki1.png"), 0.1);
-    if (auto* history = firstNodeOf<TalkHistoryDialog>(home())) {
-        EXPECT_FALSE(harness.allLabelTexts(history).empty());
-        harness.backKey();
-    } else {
-        historyStandIn = true;  // the home screen's button still opens a stand-in
-        auto* standIn = firstNodeOf<SingleButtonDialog>(home());
-        ASSERT_NE(standIn, nullptr);
-        ASSERT_TRUE(harness.tap(firstNodeOf<engine::ui::Button>(standIn)));
-    }
+    auto* history = firstNodeOf<TalkHistoryDialog>(home());
+    ASSERT_NE(history, nullptr);
+    // The first talk: the story so far, read back.
+    ASSERT_TRUE(harness.tap(buttonShowing(history, "button_def1.png")));
     harness.frame();
+    auto* talks = firstNodeOf<TalkHistoryLayer>(home());
+    ASSERT_NE(talks, nullptr);
+    EXPECT_GT(harness.allLabelTexts(talks).size(), 3u);
+    ASSERT_TRUE(harness.tap(buttonShowing(talks, "button_cancel1.png")));
+    harness.frame();
+    EXPECT_EQ(firstNodeOf<TalkHistoryLayer>(home()), nullptr);
+    ASSERT_TRUE(harness.tap(buttonShowing(history, "button_cancel1.png")));
+    harness.frame();
+    EXPECT_EQ(firstNodeOf<TalkHistoryDialog>(home()), nullptr);
 
     // The girl who wins stage "002".
     playStage("002", 500);

@@ -14,7 +14,9 @@ namespace {
 
 const engine::Vec2 STANDING(320, 300);
 
-std::string frameOf(const std::string& code, int picture) { return "chr_lady" + code + "_" + std::to_string(picture) + ".png"; }
+std::string frameOf(const std::string& code, int picture) {
+    return "chr_lady" + code + "_" + std::to_string(picture) + ".png";
+}
 
 class GirlSpriteTest : public SpriteTest {
 protected:
@@ -168,7 +170,9 @@ TEST_P(GirlEatingTest, PicturesThreeFourTwoOneAtTheModelsPace) {
     EXPECT_EQ(shown, (std::vector<std::string>{frameOf("001", 3), frameOf("001", 4), frameOf("001", 2),
                                                frameOf("001", 1)}));
     ASSERT_EQ(changes.size(), 4u);
-    for (size_t i = 1; i < changes.size(); ++i) EXPECT_NEAR(changes[i] - changes[0], static_cast<int>(i) * c.perFrame, 1) << i;
+    for (size_t i = 1; i < changes.size(); ++i) {
+        EXPECT_NEAR(changes[i] - changes[0], static_cast<int>(i) * c.perFrame, 1) << i;
+    }
     EXPECT_EQ(soundFiles("playEffect"), std::vector<std::string>{"sound/effect/taberu.mp3"});
     // One meal told back to the model: the queue is one shorter.
     EXPECT_EQ(model()->isTargetExist(), c.waiting > 1);
@@ -228,7 +232,8 @@ protected:
         auto* events = engine::Director::getInstance()->getEventDispatcher();
         for (const std::string* name :
              {&CameraButton::NOTICE_SCREEN_CAPTURE_BEFORE, &CameraButton::NOTICE_SCREEN_CAPTURE_AFTER}) {
-            events->addCustomEventListener(*name, [this, name](engine::EventCustom*) { captureEvents.push_back(*name); });
+            events->addCustomEventListener(*name,
+                                           [this, name](engine::EventCustom*) { captureEvents.push_back(*name); });
         }
         girl->addRiceBalloon();
     }

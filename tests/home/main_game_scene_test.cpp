@@ -3,14 +3,17 @@
 #include "scene_support.h"
 
 #include "ArrowSprite.h"
+#include "CollectionMenDialog.h"
 #include "CollectionModel.h"
 #include "GirlSprite.h"
 #include "MeatJurneyDialog.h"
 #include "NativeButtonUtils.h"
+#include "PurchaseDialog.h"
 #include "ReviewDialog.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
 #include "SoundUtils.h"
+#include "TalkHistoryDialog.h"
 #include "TelevisionSprite.h"
 #include "UnlockModel.h"
 #include "UserWaitingLayer.h"
@@ -127,13 +130,21 @@ TEST_F(SceneTest, OneArrowWhateverTheHighlightsBeforeIt) {
 }
 
 // Each button on a finished tap: the screens it leaves for (disabled at once, so a second tap
-// during the slide does nothing) and the dialogs it opens; screens not yet in the game open
-// their labelled stand-ins.
+// during the slide does nothing) and the dialogs it opens at the modal depth.
+template <class T>
+engine::Node* firstOf(engine::Node* root) {
+    if (!root) return nullptr;
+    for (engine::Node* child : root->getChildren()) {
+        if (dynamic_cast<T*>(child)) return child;
+    }
+    return nullptr;
+}
+
 struct ButtonCase {
     const char* name;
     const char* frame;
-    const char* screen;  // the scene it leaves for, or ""
-    const char* dialog;  // the name of the stand-in dialog it opens, or ""
+    const char* screen;                     // the scene it leaves for, or ""
+    engine::Node* (*dialog)(engine::Node*);  // finds the dialog it opens on the layer
 };
 
 class ButtonTest : public SceneTest, public ::testing::WithParamInterface<ButtonCase> {};
@@ -152,20 +163,21 @@ TEST_P(ButtonTest, OpensItsScreenOrDialog) {
         EXPECT_EQ(destinationName(), c.screen);
     } else {
         EXPECT_TRUE(button->isEnabled());
-        engine::Node* dialog = harness.findByName(c.dialog, scene());
+        engine::Node* dialog = c.dialog(scene());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getLocalZOrder(), 110000);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
-                         ::testing::Values(ButtonCase{"Unlock", "button_nikuman1.png", "UnlockScene", ""},
-                                           ButtonCase{"Collection", "button_zukan1.png", "CollectionScene", ""},
-                                           ButtonCase{"Option", "button_option.png", "OptionScene", ""},
-                                           ButtonCase{"Point", "button_point1.png", "", "PurchaseDialog"},
-                                           ButtonCase{"Man", "button_targetmens.png", "", "CollectionMenDialog"},
-                                           ButtonCase{"TalkHistory", "button_rireki1.png", "", "TalkHistoryDialog"}),
-                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonTest,
+    ::testing::Values(ButtonCase{"Unlock", "button_nikuman1.png", "UnlockScene", nullptr},
+                      ButtonCase{"Collection", "button_zukan1.png", "CollectionScene", nullptr},
+                      ButtonCase{"Option", "button_option.png", "OptionScene", nullptr},
+                      ButtonCase{"Point", "button_point1.png", "", &firstOf<PurchaseDialog>},
+                      ButtonCase{"Man", "button_targetmens.png", "", &firstOf<CollectionMenDialog>},
+                      ButtonCase{"TalkHistory", "button_rireki1.png", "", &firstOf<TalkHistoryDialog>}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTest, TheJourneyAndSurveyButtonsOpenTheirDialogs) {
     show();

@@ -131,8 +131,9 @@ TEST_P(MeatTakeTest, IconsGainsAndSavedRowsPerCookStateAndFever) {
 }
 
 // Meat 020: power 3, vitality 2, intelligence 0, beauty 1; the player had 10 vitality and
-// 10 beauty. A kind's text shows when its last icon lands (0.05 s apart, 0.8 s of flight). Roasted counts twice; burnt flies nothing and takes the abilities away (the
-// women power still counts, without a text).
+// 10 beauty. Roasted counts twice; burnt flies nothing and takes the abilities away (the
+// women power still counts, without a text). A kind's text shows when its last icon lands
+// (the icons leave 0.05 s apart and fly 0.8 s).
 INSTANTIATE_TEST_SUITE_P(
     Table, MeatTakeTest,
     ::testing::Values(

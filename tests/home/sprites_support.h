@@ -5,7 +5,6 @@
 // sprites find the layer that holds the grill three parents up.
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ImageUtils.h"
@@ -66,14 +65,6 @@ protected:
         harness.frame();
     }
 
-    // Every label under the node, with its text colour.
-    static std::vector<std::pair<std::string, engine::Color4B>> labels(engine::Node* root) {
-        std::vector<std::pair<std::string, engine::Color4B>> found;
-        root->forEachInDrawingOrder([&](engine::Node* n) {
-            if (auto* label = dynamic_cast<engine::Label*>(n)) found.emplace_back(label->getString(), label->getTextColor());
-        });
-        return found;
-    }
     // Children of the node showing the frame of that name.
     static int showing(engine::Node* parent, const std::string& frameName) {
         engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);

@@ -33,7 +33,9 @@ protected:
     EventLog log{{VideoAdsDialog::NOTICE_VIDEO_ADS_COMPLETE, MainGameModel::NOTICE_ADD_AMAZING_RICE,
                   MainGameModel::NOTICE_THANKS_TV},
                  [this](const std::string& name) {
-                     if (name == VideoAdsDialog::NOTICE_VIDEO_ADS_COMPLETE) openAtComplete = dialog->getParent() != nullptr;
+                     if (name == VideoAdsDialog::NOTICE_VIDEO_ADS_COMPLETE) {
+                         openAtComplete = dialog->getParent() != nullptr;
+                     }
                  }};
 };
 

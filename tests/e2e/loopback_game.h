@@ -1,0 +1,93 @@
+#pragma once
+// Shared by the whole-game runs that start from a returning player's launch: a harness of a
+// phone-sized frame (the game sets its own design size), the real game server on a free
+// loopback port with its clock fixed, the game pointed at it, and a registered player's row
+// placed in the save database the launch will find.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "../shell/clock_support.h"
+
+#include "DataManipulationModel.h"
+#include "DatabaseUtils.h"
+#include "EntityManager.h"
+#include "FileUtils.h"
+#include "FixtureDatabase.h"
+#include "GameApplication.h"
+#include "GameDirector.h"
+#include "Harness.h"
+#include "PlayerState.h"
+#include "TempDir.h"
+#include "UrlParam.h"
+#include "gameserver/GameServer.h"
+#include "gameserver/SqlitePlayerStore.h"
+
+namespace e2e_support {
+
+// A number from the save database.
+inline int64_t savedInt(const std::string& sql) {
+    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
+    SQLite::Statement statement(db, sql);
+    return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
+}
+
+class LoopbackGameTest : public ::testing::Test {
+protected:
+    static constexpr int64_t SERVER_TIME = 1700000000;
+
+    static testing_support::Harness::Options options() {
+        testing_support::Harness::Options o;
+        o.frameSize = engine::Size(720, 1280);
+        o.designSize = engine::Size(0, 0);  // the game sets its own
+        return o;
+    }
+    void SetUp() override {
+        *EntityManager::getInstance().get_player_state() = PlayerState();
+        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
+        store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
+        gameserver::ServerSettings settings;
+        settings.port = 0;
+        settings.threads = 4;
+        settings.clock = [] { return SERVER_TIME; };
+        settings.log = [](std::string_view) {};
+        server = std::make_unique<gameserver::GameServer>(*store, settings);
+        const int port = server->start();
+        ASSERT_GT(port, 0);
+        shell_tests::pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
+    }
+    void TearDown() override {
+        unsetenv("GAME_SERVER_BASE");
+        UrlParam::reload();
+    }
+
+    // The shipped save database in the writable directory with the player registered under
+    // `uuid`, in the middle of a raising run, last played half a minute ago; `sql` runs after.
+    void placeReturningPlayer(const std::string& uuid, int64_t nextGushTime, const std::string& sql = "") {
+        gameserver::PlayerRegistration registration;
+        registration.uuid = uuid;
+        registration.version = "1.0";
+        registration.os = "Android";
+        registration.lang = "ja";
+        const std::string id = std::to_string(store->registerPlayer(registration));
+        ASSERT_TRUE(Qel::FileUtils::moveFile(Qel::DatabaseUtils::getResourcesSaveDataPath(),
+                                            Qel::DatabaseUtils::getMovedSaveDataPath()));
+        testing_support::FixtureDatabase::exec(
+            Qel::DatabaseUtils::getMovedSaveDataPath(),
+            "INSERT INTO player_state (uuid, id, bring_up_now, game_play_time, next_gush_time) VALUES ('" + uuid +
+                "', " + id + ", 1, " + std::to_string(SERVER_TIME - 30) + ", " + std::to_string(nextGushTime) +
+                ");" + sql);
+    }
+
+    testing_support::Harness harness{options()};
+    testing_support::TempDir storeDir;
+    std::unique_ptr<gameserver::SqlitePlayerStore> store;
+    std::unique_ptr<gameserver::GameServer> server;
+    GameApplication app;
+};
+
+}  // namespace e2e_support
