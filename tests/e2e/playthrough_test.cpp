@@ -370,6 +370,7 @@ protected:
         evolvedInto.clear();
         playHome(girl);
         EXPECT_EQ(powerShown, "MAX");  // the man is ready for her
+        EXPECT_EQ(mainLayerName(), "DatingScene");
         ASSERT_FALSE(evolvedInto.empty());
         EXPECT_EQ(evolvedInto.back(), girl) << evolutionLog;
         ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10)) << mainLayerName();
@@ -425,7 +426,8 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     EXPECT_EQ(evolutions, 1);
     EXPECT_EQ(evolvedInto, std::vector<std::string>{"002"});
     EXPECT_GE(meatsTaken, 8);
-    ASSERT_TRUE(mainLayerName() == "DatingScene" || mainLayerName() == "DecisiveBattleScene") << mainLayerName();
+    EXPECT_EQ(powerShown, "MAX");
+    EXPECT_EQ(mainLayerName(), "DatingScene");
     ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10));
     ASSERT_TRUE(talkUntil([] { return firstNodeOf<SingleButtonDialog>(shownScene()) != nullptr; }));
     EXPECT_EQ(harness.allLabelTexts(firstNodeOf<SingleButtonDialog>(shownScene())),
@@ -472,6 +474,7 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     // A girl who loses: the man sends her home.
     evolvedInto.clear();
     playHome("002");
+    EXPECT_EQ(mainLayerName(), "DatingScene");
     EXPECT_EQ(evolvedInto, std::vector<std::string>{"002"});
     ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10));
     ASSERT_TRUE(talkUntil([] { return shows("MainGameScene"); }));
