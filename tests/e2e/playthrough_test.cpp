@@ -254,6 +254,9 @@ protected:
             ++evolutions;
             evolvedInto.push_back(savedRow().get_girl_code());
             const auto now = parameters();
+            // She became a girl whose every ability the player's parameters have reached.
+            const Ranks reached = ranksOfGirl(evolvedInto.back());
+            for (int i = 0; i < 3; ++i) EXPECT_GE(rankOf(now[i]), reached.of[i]) << evolvedInto.back();
             evolutionLog += savedRow().get_girl_code() + "@" + std::to_string(now[0]) + "," + std::to_string(now[1]) +
                             "," + std::to_string(now[2]) + " ";
             EXPECT_FALSE(harness.allLabelTexts(result).empty());
