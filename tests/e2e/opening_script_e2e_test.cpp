@@ -2,86 +2,47 @@
 // the story of stage "001", then the home screen's opening script line by line with its
 // women-power highlight, its fade-out after the last tap, the start of play and the first
 // meat taken.
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "../home/model_support.h"
-#include "../shell/clock_support.h"
+#include "loopback_game.h"
 
-#include "DataManipulationModel.h"
-#include "GameApplication.h"
-#include "GameDirector.h"
+#include "AlgorithmUtils.h"
 #include "MainGameScenarioLayer.h"
 #include "MainGameScenarioModel.h"
 #include "MainGameScene.h"
 #include "MeatSprite.h"
-#include "gameserver/GameServer.h"
-#include "gameserver/SqlitePlayerStore.h"
 
 namespace {
 
 using namespace shell_tests;
+using e2e_support::savedInt;
 using home_tests::EventLog;
-using testing_support::Harness;
 using Model = MainGameScenarioModel;
-
-constexpr int64_t SERVER_TIME = 1700000000;
 
 bool shows(const std::string& screen) {
     return mainLayerName() == screen &&
            !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
 }
 
-int64_t savedInt(const std::string& sql) {
-    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-    SQLite::Statement statement(db, sql);
-    return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-}
-
 MainGameScene* homeScreen() { return firstNodeOf<MainGameScene>(shownScene()); }
 
-class OpeningScriptE2eTest : public ::testing::Test {
+class OpeningScriptE2eTest : public e2e_support::LoopbackGameTest {
 protected:
-    static Harness::Options options() {
-        Harness::Options o;
-        o.frameSize = engine::Size(720, 1280);
-        o.designSize = engine::Size(0, 0);  // the game sets its own
-        return o;
-    }
-    OpeningScriptE2eTest() : harness(options()) {
-        *EntityManager::getInstance().get_player_state() = PlayerState();
-        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
-    }
     void SetUp() override {
         Qel::AlgorithmUtils::setSeedSource([] { return 20261227u; });
-        store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
-        gameserver::ServerSettings settings;
-        settings.port = 0;
-        settings.threads = 2;
-        settings.clock = [] { return SERVER_TIME; };
-        settings.log = [](std::string_view) {};
-        server = std::make_unique<gameserver::GameServer>(*store, settings);
-        const int port = server->start();
-        ASSERT_GT(port, 0);
-        pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
+        LoopbackGameTest::SetUp();
     }
     void TearDown() override {
+        LoopbackGameTest::TearDown();
         Qel::AlgorithmUtils::setSeedSource(nullptr);
-        unsetenv("GAME_SERVER_BASE");
-        UrlParam::reload();
     }
     // A player's tap on the middle of the screen, then half a second.
     void tapScreen() {
         harness.tapAt(engine::Vec2(320, 500));
         harness.advance(0.5);
     }
-
-    testing_support::TempDir storeDir;
-    std::unique_ptr<gameserver::SqlitePlayerStore> store;
-    std::unique_ptr<gameserver::GameServer> server;
-    Harness harness;
-    GameApplication app;
 };
 
 TEST_F(OpeningScriptE2eTest, AFirstLaunchPlaysTheOpeningScriptThenTakesItsFirstMeat) {
