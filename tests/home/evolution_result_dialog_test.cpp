@@ -35,6 +35,8 @@ struct ResultTextCase {
     const char* text;
 };
 
+void PrintTo(const ResultTextCase& c, std::ostream* os) { *os << c.name; }
+
 class ResultTextTest : public EvolutionResultDialogTest, public ::testing::WithParamInterface<ResultTextCase> {};
 
 TEST_P(ResultTextTest, TheRewardLineOnlyOnOddEvolutionsWithoutABattleDue) {

@@ -92,6 +92,8 @@ struct MoveCase {
     float minX, maxX;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class GirlMoveTest : public GirlSpriteTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(GirlMoveTest, EveryRequestIsAnsweredExactlyOnce) {
@@ -153,6 +155,8 @@ struct EatingCase {
     int waiting;   // meats taken before she starts
     int perFrame;  // frames of 1/30 s each picture shows
 };
+
+void PrintTo(const EatingCase& c, std::ostream* os) { *os << c.name; }
 
 class GirlEatingTest : public GirlSpriteTest, public ::testing::WithParamInterface<EatingCase> {};
 

@@ -16,6 +16,8 @@ struct PresentCase {
     bool shareTimeSaved, videoTimeSaved;
 };
 
+void PrintTo(const PresentCase& c, std::ostream* os) { *os << c.name; }
+
 class InvestRiceDialogTest : public SpriteTest, public ::testing::WithParamInterface<PresentCase> {};
 
 TEST_P(InvestRiceDialogTest, ItsButtonGrantsThePresentOnce) {

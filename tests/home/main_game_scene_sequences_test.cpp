@@ -123,6 +123,8 @@ struct FeverCase {
     bool amazing;
 };
 
+void PrintTo(const FeverCase& c, std::ostream* os) { *os << c.name; }
+
 class FeverTest : public SceneTest, public ::testing::WithParamInterface<FeverCase> {
 protected:
     void startFever() {

@@ -147,6 +147,8 @@ struct ButtonCase {
     engine::Node* (*dialog)(engine::Node*);  // finds the dialog it opens on the layer
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
 class ButtonTest : public SceneTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(ButtonTest, OpensItsScreenOrDialog) {

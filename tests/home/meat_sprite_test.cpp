@@ -70,6 +70,8 @@ struct TakeCase {
     bool sweats;
 };
 
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
+
 class MeatTakeTest : public MeatSpriteTest, public ::testing::WithParamInterface<TakeCase> {};
 
 TEST_P(MeatTakeTest, IconsGainsAndSavedRowsPerCookStateAndFever) {

@@ -45,6 +45,8 @@ struct ReviewCase {
     int page;  // 0 none, 1 the store's review page, 2 the support page
 };
 
+void PrintTo(const ReviewCase& c, std::ostream* os) { *os << c.name; }
+
 class ReviewButtonTest : public ReviewDialogTest, public ::testing::WithParamInterface<ReviewCase> {};
 
 TEST_P(ReviewButtonTest, SetsItsFlagOpensItsPageAndCloses) {

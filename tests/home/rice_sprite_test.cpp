@@ -57,6 +57,8 @@ struct RiceTapCase {
     bool fever, amazing;
 };
 
+void PrintTo(const RiceTapCase& c, std::ostream* os) { *os << c.name; }
+
 class RiceTapTest : public RiceSpriteTest, public ::testing::WithParamInterface<RiceTapCase> {};
 
 TEST_P(RiceTapTest, ATapStartsAFeverOnlyOutsideOneAndTheRiceGoesWithItsSound) {

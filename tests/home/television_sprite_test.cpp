@@ -78,6 +78,8 @@ struct TapCase {
     int offers;
 };
 
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
 class TelevisionTapTest : public TelevisionSpriteTest, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(TelevisionTapTest, OnlyATapEndingOnTheLitTelevisionCounts) {
