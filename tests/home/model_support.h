@@ -19,6 +19,7 @@
 #include "DeployedMeat.h"
 #include "EntityManager.h"
 #include "FixtureDatabase.h"
+#include "GameData.h"
 #include "GameDirector.h"
 #include "Girl.h"
 #include "Harness.h"
@@ -140,17 +141,8 @@ protected:
     // game's player and girl, sets the clock to the player's game time and runs the model's
     // init (the model is then stopped).
     void prepare(const std::string& saveSql = "", const std::string& contentSql = "") {
-        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedStaticDataPath(), "static",
-                                                 std::string(CONTENT_ROWS) + contentSql);
-        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedSaveDataPath(), "save",
-                                                 std::string(SAVE_ROWS) + saveSql);
-        PlayerState* p = player();
-        *p = PlayerState();
-        p->init();
-        Girl* girl = EntityManager::getInstance().get_girl();
-        *girl = Girl();
-        girl->load(p->get_girl_code());
-        setClock(p->get_game_play_time());
+        testing_support::placeGameData(std::string(CONTENT_ROWS) + contentSql, std::string(SAVE_ROWS) + saveSql);
+        setClock(player()->get_game_play_time());
         model()->init();
         clearSaves();
     }

@@ -14,6 +14,7 @@
 #include "DatabaseUtils.h"
 #include "EntityManager.h"
 #include "FixtureDatabase.h"
+#include "GameData.h"
 #include "GameDirector.h"
 #include "Girl.h"
 #include "Harness.h"
@@ -98,16 +99,7 @@ protected:
     // Builds the databases (the case's SQL run after the base rows), re-reads the game's
     // player and girl, initialises the home model and loads the talk sheets.
     void prepare(const std::string& saveSql = "", const std::string& contentSql = "") {
-        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedStaticDataPath(), "static",
-                                                 std::string(CONTENT_ROWS) + contentSql);
-        testing_support::FixtureDatabase::create(Qel::DatabaseUtils::getMovedSaveDataPath(), "save",
-                                                 std::string(SAVE_ROWS) + saveSql);
-        PlayerState* p = player();
-        *p = PlayerState();
-        p->init();
-        Girl* girl = EntityManager::getInstance().get_girl();
-        *girl = Girl();
-        girl->load(p->get_girl_code());
+        testing_support::placeGameData(std::string(CONTENT_ROWS) + contentSql, std::string(SAVE_ROWS) + saveSql);
         GameDirector::getInstance().get_main_game_model()->init();
         for (const char* sheet : {"parts_01.plist", "parts_02.plist", "talk.plist", "success.plist"}) {
             Qel::ImageUtils::loadSpriteFrames(sheet);
