@@ -6,6 +6,10 @@
 // "exception: %s" and the operation returns normally, keeping what it had read. A file that
 // cannot be opened is logged the same way at construction; every operation of that DAO then
 // reads and writes nothing.
+//
+// A DAO may instead borrow a connection that a longer-lived owner keeps open (the save
+// transaction, Qel::SaveDataTransaction): it then neither opens nor closes it, reports its
+// failures to the owner, and refuses every operation once one has failed.
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,10 +23,19 @@
 // The one log line of a failed database operation.
 void logDaoException(const std::exception& error);
 
+// A connection lent to DAOs, and the owner's flag that one of their operations failed.
+struct BorrowedConnection {
+    SQLite::Database* database = nullptr;
+    bool* failed = nullptr;
+};
+
 template <class T>
 class DaoBase {
 public:
-    DaoBase(const std::string& path, int flags) {
+    DaoBase(const std::string& path, int flags) : DaoBase(BorrowedConnection{}, path, flags) {}
+    // Borrows `lent` when it holds a connection; otherwise opens the file like the above.
+    DaoBase(const BorrowedConnection& lent, const std::string& path, int flags) : _lent(lent) {
+        if (_lent.database) return;
         try {
             // The std::string overload maps an empty VFS name to the default VFS.
             _database = std::make_unique<SQLite::Database>(path, flags, 0, std::string());
@@ -37,22 +50,27 @@ public:
     // Copies the statement's current row into the entity, columns from 0 upward.
     virtual void setAllValue(T& entity, SQLite::Statement& statement) = 0;
 
-    bool isOpen() const { return _database != nullptr; }
+    bool isOpen() const { return database() != nullptr; }
 
 protected:
     // The connection, or null when the file could not be opened.
-    SQLite::Database* database() const { return _database.get(); }
+    SQLite::Database* database() const { return _lent.database ? _lent.database : _database.get(); }
 
-    // Runs body(database) inside the shared error handler. False when the file is not open
-    // or the body failed (the failure is logged).
+    // Runs body(database) inside the shared error handler. False when the file is not open,
+    // the borrowed connection's owner has seen a failure, or the body failed (the failure is
+    // logged).
     template <class Body>
     bool guarded(Body&& body) {
-        if (!_database) return false;
+        SQLite::Database* db = database();
+        if (!db) return false;
+        // The rest of a spoilt transaction must not land on its own.
+        if (_lent.failed && *_lent.failed) return false;
         try {
-            body(*_database);
+            body(*db);
             return true;
         } catch (const std::exception& e) {
             logDaoException(e);
+            if (_lent.failed) *_lent.failed = true;
             return false;
         }
     }
@@ -106,5 +124,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<SQLite::Database> _database;
+    BorrowedConnection _lent;
+    std::unique_ptr<SQLite::Database> _database;  // own connection, when none is borrowed
 };

@@ -1,6 +1,9 @@
 #include "DeployedMeatsDao.h"
 
+#include <optional>
+
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 namespace {
 const char* const DELETE_ALL_SQL = "DELETE FROM deployed_meats";
@@ -25,8 +28,10 @@ bool DeployedMeatsDao::deleteAll() {
 
 bool DeployedMeatsDao::deleteAndInsert(const std::deque<DeployedMeat>& meats) {
     return guarded([&meats](SQLite::Database& db) {
-        // Rolled back by its destructor unless committed.
-        SQLite::Transaction transaction(db);
+        // Inside a save transaction the rewrite is a part of it; alone it is a transaction of
+        // its own, rolled back by its destructor unless committed.
+        std::optional<SQLite::Transaction> own;
+        if (sqlite3_get_autocommit(db.getHandle())) own.emplace(db);
         db.exec(DELETE_ALL_SQL);
         // Prepared once, run once per meat.
         SQLite::Statement insert(db,
@@ -38,6 +43,6 @@ bool DeployedMeatsDao::deleteAndInsert(const std::deque<DeployedMeat>& meats) {
                     meat.get_relative_percentage_y());
             insert.exec();
         }
-        transaction.commit();
+        if (own) own->commit();
     });
 }

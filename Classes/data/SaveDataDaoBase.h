@@ -1,13 +1,17 @@
 #pragma once
 // Data access to the save database in the writable directory, read-write. The file is never
-// created here: it is copied into place at the first launch.
+// created here: it is copied into place at the first launch. Inside a save transaction the DAO
+// borrows its connection.
 #include <SQLiteCpp/Database.h>
 
 #include "DaoBase.h"
 #include "DatabaseUtils.h"
+#include "SaveDataTransaction.h"
 
 template <class T>
 class SaveDataDaoBase : public DaoBase<T> {
 public:
-    SaveDataDaoBase() : DaoBase<T>(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE) {}
+    SaveDataDaoBase()
+        : DaoBase<T>(Qel::SaveDataTransaction::lend(), Qel::DatabaseUtils::getMovedSaveDataPath(),
+                     SQLite::OPEN_READWRITE) {}
 };

@@ -1,8 +1,5 @@
 // Meats on the grill: the entity, the numbering of new meats, the whole-table rewrite (and its
 // roll-back), and making up for time away.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -14,9 +11,8 @@
 #include "GameDirector.h"
 #include "MainGameModel.h"
 #include "PlayerState.h"
+#include "VfsShim.h"
 #include "dao_support.h"
-#include "engine/Log.h"
-#include "vfs_shim.h"
 
 namespace {
 
@@ -276,22 +272,12 @@ TEST_F(TimeCourseTest, FillKilledAtAnyWriteLeavesTheOldGrillOrTheWholeNewOne) {
     int completedAt = 0;
     for (int n = 1; n <= 100 && completedAt == 0; ++n) {
         prepare(1, 6, 50000);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            engine::setLogSink([](const std::string&) {});
+        const int code = testing_support::VfsShim::runDyingAtWrite(n, [] {
             DeployedMeatsList list;
             list.init();
-            data_tests::VfsShim shim;
-            shim.dieAtWrite(n);
             list.reflectTimeCourse(50000 - 600);  // five free places, ten minutes away
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == 0 || code == data_tests::VfsShim::CRASH_EXIT_CODE) << "exit " << code;
+        });
+        ASSERT_TRUE(code == 0 || code == testing_support::VfsShim::CRASH_EXIT_CODE) << "exit " << code;
         if (code == 0) completedAt = n;
         // Read-write, as the game opens it: a journal left by the kill is rolled back here.
         SQLite::Database db(path, SQLite::OPEN_READWRITE);

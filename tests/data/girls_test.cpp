@@ -5,7 +5,7 @@
 #include "GirlsDao.h"
 #include "GirlsList.h"
 #include "PlayerState.h"
-#include "vfs_shim.h"
+#include "VfsShim.h"
 #include "dao_support.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST_F(GirlsTest, ListQuestionsReadThePlayerAndTheCurrentGirl) {
 // A girl is built before the question opens its own connection: never two to one file.
 TEST_F(GirlsTest, ListQuestionsOpenOneConnectionPerFileAtATime) {
     player(65, 15, 15, "005");
-    data_tests::VfsShim connections;
+    testing_support::VfsShim connections;
     GirlsList list;
     list.init();
     EXPECT_EQ(list.getSpecialEvolvableGirls().size(), 2u);

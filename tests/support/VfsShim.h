@@ -3,15 +3,19 @@
 // game does to its database files: the connections open at once to each file, and the
 // writes (write, truncate, sync, delete) in order, of which one may be made the moment the
 // process dies. Single-threaded tests only; one shim at a time.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
 #include <sqlite3.h>
 
-namespace data_tests {
+#include "engine/Log.h"
+
+namespace testing_support {
 
 class VfsShim {
 public:
@@ -48,6 +52,24 @@ public:
     // write from now, counted from 1, as if it had been killed then.
     void dieAtWrite(int n) { _dieAt = _writes + n; }
     int writes() const { return _writes; }
+
+    // Runs `action` in a child process that dies at its n-th write, silently. Returns the
+    // child's exit code (0 when the action ran to its end, CRASH_EXIT_CODE when it died), or
+    // -1 when it could not be run or did not exit.
+    static int runDyingAtWrite(int n, const std::function<void()>& action) {
+        const pid_t child = fork();
+        if (child == -1) return -1;
+        if (child == 0) {
+            engine::setLogSink([](const std::string&) {});
+            VfsShim shim;
+            shim.dieAtWrite(n);
+            action();
+            _exit(0);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
 
 private:
     // The real file lies at the start of SQLite's allocation; the shim sees its calls through
@@ -134,4 +156,4 @@ private:
     int _dieAt = -1;
 };
 
-}  // namespace data_tests
+}  // namespace testing_support
