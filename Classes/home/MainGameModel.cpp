@@ -17,6 +17,7 @@
 #include "MeatCategory.h"
 #include "MeatsList.h"
 #include "PlayerState.h"
+#include "SaveDataTransaction.h"
 #include "SnsShareDialog.h"
 #include "SocialUtils.h"
 #include "StringUtils.h"
@@ -239,6 +240,9 @@ void MainGameModel::setNextGushTime() {
 }
 
 void MainGameModel::gushMeatToMax() {
+    // The whole fill is one save: a crash leaves the old grill or the full one.
+    const Qel::SaveDataTransaction fill;
+    const DeployedMeatsList::SaveTogether together;
     deployed_meats_list->init();
     if (isMaxAnObject()) return;
     const int64_t count = player()->get_meat_max_number() - static_cast<int64_t>(deployed_meats_list->size());
@@ -377,8 +381,13 @@ bool MainGameModel::canDisplayVideoAdsDialog() const {
 // Taking and eating
 
 void MainGameModel::prey(Meat meat, DeployedMeat deployed) {
-    takingInTargetParameters(meat);
-    removeTargetData(deployed);
+    {
+        // The kind's count, the player's gains and the grill are saved together: a crash in
+        // between must not leave the eaten meat on the grill to be eaten again.
+        const Qel::SaveDataTransaction take;
+        takingInTargetParameters(meat);
+        removeTargetData(deployed);
+    }
     taking_in_counter += 1;
     if (canHajimeEvolution()) {
         disableMeatTouch();
