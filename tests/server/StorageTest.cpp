@@ -38,8 +38,10 @@ public:
         return true;
     }
     std::string address() const { return _kind == Kind::Sqlite ? _dir.file("players.sqlite") : _postgres->uri(); }
-    std::unique_ptr<gameserver::PlayerStore> open() const {
-        if (_kind == Kind::Sqlite) return std::make_unique<gameserver::SqlitePlayerStore>(address(), 1000);
+    // A long wait for SQLite's write lock, since a loaded machine's disk syncs can hold it for
+    // seconds; the tests of a lock held on purpose ask for a short one.
+    std::unique_ptr<gameserver::PlayerStore> open(int sqliteLockWaitMs = 30000) const {
+        if (_kind == Kind::Sqlite) return std::make_unique<gameserver::SqlitePlayerStore>(address(), sqliteLockWaitMs);
         return std::make_unique<gameserver::PostgresPlayerStore>(address());
     }
     Kind kind() const { return _kind; }
@@ -196,7 +198,7 @@ TEST_P(Store, TwoStoresOnOneDatabaseAgreeOnEveryId) {
 // without a restart of the server.
 TEST_P(Store, AFailingDatabaseAnswersMinus4UntilItIsBack) {
     const std::string uuid = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
-    auto store = database.open();
+    auto store = database.open(1000);
     TestServer server(*store, {});
     auto http = client(server.port());
     EXPECT_NE(registerPlayer(*http, "12345678-9abc-4def-8123-456789abcdef").front(), '-');

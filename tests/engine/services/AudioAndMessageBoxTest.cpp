@@ -80,6 +80,47 @@ TEST_F(AudioTest, EffectsGetIdsAndUnloadStopsThem) {
     EXPECT_EQ(rec.playingEffectCount(), 0u);
 }
 
+// Like the window's mixer: one-shot effects give way to new ones (they have no length here),
+// looped ones play until stopped, and a new effect finds no channel when all of them loop.
+TEST_F(AudioTest, EffectsShareTheMixersChannels) {
+    auto& rec = backend.audio();
+    const unsigned sizzle = audio->playEffect("se/sizzle.mp3", true);
+    const unsigned first = audio->playEffect("se/tap.mp3");
+    unsigned last = 0;
+    for (int i = 0; i < 3 * engine::EFFECT_CHANNELS; ++i) last = audio->playEffect("se/tap.mp3");
+    EXPECT_EQ(rec.playingEffectCount(), static_cast<size_t>(engine::EFFECT_CHANNELS));
+    EXPECT_TRUE(rec.isEffectPlaying(sizzle));
+    EXPECT_FALSE(rec.isEffectPlaying(first));
+    EXPECT_TRUE(rec.isEffectPlaying(last));
+
+    for (int i = 1; i < engine::EFFECT_CHANNELS; ++i) EXPECT_NE(audio->playEffect("se/fire.mp3", true), 0u);
+    EXPECT_FALSE(rec.isEffectPlaying(last));
+    EXPECT_EQ(audio->playEffect("se/tap.mp3"), 0u);
+    EXPECT_EQ(rec.playingEffectCount(), static_cast<size_t>(engine::EFFECT_CHANNELS));
+    audio->stopEffect(sizzle);
+    EXPECT_NE(audio->playEffect("se/tap.mp3"), 0u);
+}
+
+TEST_F(AudioTest, TheRecordsKeepTheMostRecentCalls) {
+    const size_t total = 5 * engine::RECORD_KEPT + 3;
+    for (size_t i = 0; i < total; ++i) {
+        audio->preloadEffect("se/" + std::to_string(i) + ".mp3");
+        engine::MessageBox(std::to_string(i), "");
+    }
+    const auto& calls = backend.audio().calls();
+    const auto& shown = backend.messageBox().shown();
+    for (size_t size : {calls.size(), shown.size()}) {
+        EXPECT_GE(size, engine::RECORD_KEPT);
+        EXPECT_LE(size, 2 * engine::RECORD_KEPT);
+    }
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().file, "se/" + std::to_string(total - calls.size()) + ".mp3");
+    EXPECT_EQ(calls.back().file, "se/" + std::to_string(total - 1) + ".mp3");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().msg, std::to_string(total - shown.size()));
+    EXPECT_EQ(shown.back().msg, std::to_string(total - 1));
+}
+
 TEST_F(AudioTest, WithoutABackendEverythingIsSilent) {
     backend.uninstall();
     EXPECT_EQ(Services::get().audio, nullptr);

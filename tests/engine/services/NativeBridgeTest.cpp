@@ -6,6 +6,7 @@
 
 #include "LogCapture.h"
 #include "engine/NativeBridge.h"
+#include "engine/RecentRecord.h"
 
 using engine::NativeBridge;
 using engine::Value;
@@ -104,6 +105,20 @@ TEST_F(NativeBridgeTest, EveryCallIsRecordedInOrder) {
     bridge->clearCalls();
     EXPECT_TRUE(bridge->getCalls().empty());
     EXPECT_TRUE(bridge->getMethodInfo(kActivity, "sendScoreToLeaderBoard", "(Ljava/lang/String;I)V"));
+}
+
+// Hours of play make tens of thousands of calls; the record keeps the latest ones only.
+TEST_F(NativeBridgeTest, TheRecordKeepsTheMostRecentCalls) {
+    auto* bridge = NativeBridge::getInstance();
+    bridge->registerMethod(kActivity, "postCountPreyMeat", "(I)V", [](const ValueVector&) { return Value(); });
+    const int total = 5 * static_cast<int>(engine::RECORD_KEPT) + 7;
+    for (int i = 0; i < total; ++i) NativeBridge::callStaticVoidMethod(kActivity, "postCountPreyMeat", "(I)V", i);
+    const auto calls = bridge->getCalls();
+    ASSERT_GE(calls.size(), engine::RECORD_KEPT);
+    EXPECT_LE(calls.size(), 2 * engine::RECORD_KEPT);
+    for (size_t k = 0; k < calls.size(); ++k) {
+        ASSERT_EQ(calls[k].args, (ValueVector{Value(total - static_cast<int>(calls.size() - k))})) << k;
+    }
 }
 
 TEST_F(NativeBridgeTest, ReRegistrationReplacesAndUnregisterRemoves) {

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Png.h"
+#include "engine/RecentRecord.h"
 #include "engine/Services.h"
 #include "engine/SoftwareRenderer.h"
 
@@ -18,13 +19,13 @@ float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 // --- audio ------------------------------------------------------------------------------------
 
 void RecordingAudio::preloadBackgroundMusic(const std::string& file) {
-    _calls.push_back({"preloadBackgroundMusic", file});
+    recordRecent(_calls, Call{"preloadBackgroundMusic", file});
 }
 
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
     Call c{"playBackgroundMusic", file};
     c.looped = loop;
-    _calls.push_back(c);
+    recordRecent(_calls, c);
     _music = file;
     _paused = false;
 }
@@ -32,18 +33,18 @@ void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
 void RecordingAudio::stopBackgroundMusic(bool releaseData) {
     Call c{"stopBackgroundMusic", _music};
     c.releaseData = releaseData;
-    _calls.push_back(c);
+    recordRecent(_calls, c);
     _music.clear();
     _paused = false;
 }
 
 void RecordingAudio::pauseBackgroundMusic() {
-    _calls.push_back({"pauseBackgroundMusic", _music});
+    recordRecent(_calls, Call{"pauseBackgroundMusic", _music});
     if (!_music.empty()) _paused = true;
 }
 
 void RecordingAudio::resumeBackgroundMusic() {
-    _calls.push_back({"resumeBackgroundMusic", _music});
+    recordRecent(_calls, Call{"resumeBackgroundMusic", _music});
     _paused = false;
 }
 
@@ -52,39 +53,45 @@ bool RecordingAudio::isBackgroundMusicPlaying() { return !_music.empty() && !_pa
 void RecordingAudio::setBackgroundMusicVolume(float volume) {
     Call c{"setBackgroundMusicVolume", ""};
     c.volume = _musicVolume = clampVolume(volume);
-    _calls.push_back(c);
+    recordRecent(_calls, c);
 }
 
 float RecordingAudio::getBackgroundMusicVolume() { return _musicVolume; }
 
-void RecordingAudio::preloadEffect(const std::string& file) { _calls.push_back({"preloadEffect", file}); }
+void RecordingAudio::preloadEffect(const std::string& file) { recordRecent(_calls, Call{"preloadEffect", file}); }
 
 unsigned int RecordingAudio::playEffect(const std::string& file, bool loop) {
     Call c{"playEffect", file};
     c.looped = loop;
-    c.id = _nextId++;
-    _calls.push_back(c);
-    _playing[c.id] = file;
+    if (_playing.size() >= static_cast<size_t>(EFFECT_CHANNELS)) {
+        auto oneShot = std::find_if(_playing.begin(), _playing.end(), [](const auto& p) { return !p.second.looped; });
+        if (oneShot != _playing.end()) _playing.erase(oneShot);
+    }
+    if (_playing.size() < static_cast<size_t>(EFFECT_CHANNELS)) {
+        c.id = _nextId++;
+        _playing[c.id] = Playing{file, loop};
+    }
+    recordRecent(_calls, c);
     return c.id;
 }
 
 void RecordingAudio::stopEffect(unsigned int soundId) {
     auto it = _playing.find(soundId);
-    Call c{"stopEffect", it == _playing.end() ? std::string() : it->second};
+    Call c{"stopEffect", it == _playing.end() ? std::string() : it->second.file};
     c.id = soundId;
-    _calls.push_back(c);
+    recordRecent(_calls, c);
     if (it != _playing.end()) _playing.erase(it);
 }
 
 void RecordingAudio::unloadEffect(const std::string& file) {
-    _calls.push_back({"unloadEffect", file});
-    for (auto it = _playing.begin(); it != _playing.end();) it = it->second == file ? _playing.erase(it) : std::next(it);
+    recordRecent(_calls, Call{"unloadEffect", file});
+    for (auto it = _playing.begin(); it != _playing.end();) it = it->second.file == file ? _playing.erase(it) : std::next(it);
 }
 
 void RecordingAudio::setEffectsVolume(float volume) {
     Call c{"setEffectsVolume", ""};
     c.volume = _effectsVolume = clampVolume(volume);
-    _calls.push_back(c);
+    recordRecent(_calls, c);
 }
 
 float RecordingAudio::getEffectsVolume() { return _effectsVolume; }
@@ -109,7 +116,7 @@ bool HeadlessCapture::captureToFile(const std::string& fullPath) {
         ok = writePng(fullPath, canvas.getPixels(), canvas.getWidth(), canvas.getHeight());
     }
     if (!ok) log("captureScreen: %s not written", fullPath.c_str());
-    _requests.push_back({fullPath, ok});
+    recordRecent(_requests, Request{fullPath, ok});
     return ok;
 }
 

@@ -11,8 +11,6 @@ namespace sdl {
 
 namespace {
 
-constexpr int CHANNELS = 16;
-
 float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 int mixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
@@ -33,7 +31,7 @@ bool SdlAudio::open() {
         log("SdlAudio: no audio device (%s); sounds are off", Mix_GetError());
         return false;
     }
-    Mix_AllocateChannels(CHANNELS);
+    Mix_AllocateChannels(EFFECT_CHANNELS);
     _open = true;
     Mix_VolumeMusic(mixVolume(_musicVolume));
     Mix_Volume(-1, mixVolume(_effectsVolume));

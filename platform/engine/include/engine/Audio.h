@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// Effects that can play at once; a new effect when all of them are busy does not play.
+constexpr int EFFECT_CHANNELS = 16;
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;

@@ -1,6 +1,7 @@
 #include "engine/NativeBridge.h"
 
 #include "engine/Log.h"
+#include "engine/RecentRecord.h"
 
 namespace engine {
 
@@ -52,7 +53,7 @@ Value NativeBridge::call(const std::string& className, const std::string& method
         std::lock_guard<std::mutex> lock(_mutex);
         const Entry* e = findLocked(className, methodName, signature);
         if (e) method = e->method;  // a copy: the host may re-register while it runs
-        _calls.push_back({className, methodName, signature, args, static_cast<bool>(method)});
+        recordRecent(_calls, Call{className, methodName, signature, args, static_cast<bool>(method)});
     }
     if (!method) {
         log("NativeBridge: no static method %s.%s%s, call skipped", className.c_str(), methodName.c_str(),

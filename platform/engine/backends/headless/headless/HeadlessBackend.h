@@ -2,13 +2,14 @@
 // The headless backend: no window, no sound card. It installs recording stand-ins into
 // Services so that tests and benchmarks can drive Director::mainLoop(dt) themselves and then
 // assert on what the game asked of the platform.
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Capture.h"
 #include "engine/MessageBox.h"
+#include "engine/RecentRecord.h"
 #include "engine/TextMetrics.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ public:
     void setEffectsVolume(float volume) override;
     float getEffectsVolume() override;
 
+    // The most recent calls (see RecentRecord.h), oldest first.
     const std::vector<Call>& calls() const { return _calls; }
     std::vector<Call> callsOf(const std::string& op) const;
     const std::string& currentMusic() const { return _music; }  // "" after a stop
@@ -57,7 +59,14 @@ private:
     bool _paused = false;
     float _musicVolume = 1.0f, _effectsVolume = 1.0f;
     unsigned int _nextId = 1;
-    std::unordered_map<unsigned int, std::string> _playing;
+    struct Playing {
+        std::string file;
+        bool looped = false;
+    };
+    // By id, so oldest first. Like the window's mixer, at most EFFECT_CHANNELS effects play at
+    // once: a one-shot effect has no length here, so it counts as finished once a new effect
+    // needs its channel; a looped one plays until it is stopped.
+    std::map<unsigned int, Playing> _playing;
 };
 
 // Draws the running scene with a SoftwareRenderer into a canvas of the design size and writes
@@ -85,7 +94,7 @@ public:
         std::string msg;
         std::string title;
     };
-    void show(const std::string& msg, const std::string& title) override { _shown.push_back({msg, title}); }
+    void show(const std::string& msg, const std::string& title) override { recordRecent(_shown, Shown{msg, title}); }
     const std::vector<Shown>& shown() const { return _shown; }
     void clear() { _shown.clear(); }
 
