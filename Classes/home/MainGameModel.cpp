@@ -581,11 +581,16 @@ void MainGameModel::evolve(Girl girl) {
     previous_girl = *current;
     const std::string code = girl.get_code();
     current->load(code);
-    current->addEvolutionCount(1);
-    PlayerState* p = player();
-    p->updateGirl(code);
-    p->addEvolutionCount(1);
-    if (code == Girl::INITIAL_GIRL_CODE) p->completeHajimeEvolution();
+    {
+        // Her count and the player's girl and count are saved together, so that a crash in
+        // between cannot count the evolution twice or half.
+        const Qel::SaveDataTransaction evolution;
+        current->addEvolutionCount(1);
+        PlayerState* p = player();
+        p->updateGirl(code);
+        p->addEvolutionCount(1);
+        if (code == Girl::INITIAL_GIRL_CODE) p->completeHajimeEvolution();
+    }
     dispatch(NOTICE_EVOLVE);
 }
 

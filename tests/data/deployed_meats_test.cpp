@@ -268,28 +268,14 @@ TEST_F(TimeCourseTest, OneMeatPerWholeMinuteUpToTheFreePlaces) {
 // The launch's fill killed at each of its writes in turn: the grill is the old one or the
 // whole new one, never a part of the fill.
 TEST_F(TimeCourseTest, FillKilledAtAnyWriteLeavesTheOldGrillOrTheWholeNewOne) {
-    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
-    int completedAt = 0;
-    for (int n = 1; n <= 100 && completedAt == 0; ++n) {
-        prepare(1, 6, 50000);
-        const int code = testing_support::VfsShim::runDyingAtWrite(n, [] {
+    testing_support::expectWholeOrNothingAtEveryWrite(
+        Qel::DatabaseUtils::getMovedSaveDataPath(), [this] { prepare(1, 6, 50000); },
+        [] {
             DeployedMeatsList list;
             list.init();
             list.reflectTimeCourse(50000 - 600);  // five free places, ten minutes away
-        });
-        ASSERT_TRUE(code == 0 || code == testing_support::VfsShim::CRASH_EXIT_CODE) << "exit " << code;
-        if (code == 0) completedAt = n;
-        // Read-write, as the game opens it: a journal left by the kill is rolled back here.
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
-        ASSERT_EQ(db.execAndGet("PRAGMA quick_check").getString(), "ok") << "killed at write " << n;
-        const int64_t rows = db.execAndGet("SELECT count(*) FROM deployed_meats").getInt64();
-        if (code == 0) {
-            EXPECT_EQ(rows, 6);
-        } else {
-            EXPECT_TRUE(rows == 1 || rows == 6) << rows << " meats after a kill at write " << n;
-        }
-    }
-    EXPECT_GT(completedAt, 2) << "the fill must have been killed in the middle of its writes";
+        },
+        [] { return std::to_string(grillRows()); }, "1", "6");
 }
 
 }  // namespace

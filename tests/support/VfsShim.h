@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "engine/Log.h"
@@ -155,5 +156,49 @@ private:
     int _writes = 0;
     int _dieAt = -1;
 };
+
+// SQLite's integrity check of the file at `path`, opened read-write as the game opens it, so
+// that a journal left by a kill is rolled back first; the error text when it cannot be read.
+inline std::string integrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(check) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        }
+        sqlite3_finalize(check);
+    }
+    if (result.empty()) result = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return result;
+}
+
+// For n = 1, 2, ...: `setUp` places the data, then a child process runs `action` and dies at
+// its n-th write to a database file, until a child runs to its end. After each child the
+// database at `path` must be sound and `state()` be `before` or `after`, and after the run
+// that finished, `after`.
+inline void expectWholeOrNothingAtEveryWrite(const std::string& path, const std::function<void()>& setUp,
+                                             const std::function<void()>& action,
+                                             const std::function<std::string()>& state, const std::string& before,
+                                             const std::string& after) {
+    int completedAt = 0;
+    for (int n = 1; n <= 200 && completedAt == 0; ++n) {
+        SCOPED_TRACE("killed at write " + std::to_string(n));
+        setUp();
+        ASSERT_EQ(state(), before) << "the state set up";
+        const int code = VfsShim::runDyingAtWrite(n, action);
+        ASSERT_TRUE(code == 0 || code == VfsShim::CRASH_EXIT_CODE) << "exit " << code;
+        if (code == 0) completedAt = n;
+        ASSERT_EQ(integrityOf(path), "ok");
+        const std::string found = state();
+        if (code == 0) {
+            EXPECT_EQ(found, after);
+        } else {
+            EXPECT_TRUE(found == before || found == after) << found;
+        }
+    }
+    EXPECT_GT(completedAt, 2) << "the action must have been killed in the middle of its writes";
+}
 
 }  // namespace testing_support
