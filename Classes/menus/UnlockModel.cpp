@@ -2,6 +2,7 @@
 
 #include "EntityManager.h"
 #include "PlayerState.h"
+#include "SaveDataTransaction.h"
 #include "StringUtils.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -9,6 +10,15 @@
 namespace {
 
 PlayerState* player() { return EntityManager::getInstance().get_player_state(); }
+
+// The item and its price are one save: a crash in between must not give it away or take the
+// points for nothing.
+template <class Unlock>
+void buy(Unlock&& unlock, int64_t price) {
+    const Qel::SaveDataTransaction purchase;
+    unlock();
+    player()->subtractVirtualMoney(price);
+}
 
 }  // namespace
 
@@ -121,14 +131,12 @@ void UnlockModel::unlockPressedItem() {
 }
 
 void UnlockModel::unlockPressedJourney() {
-    pressed_challenge.unlock();
-    player()->subtractVirtualMoney(pressed_challenge.get_price());
+    buy([this] { pressed_challenge.unlock(); }, pressed_challenge.get_price());
     dispatch(NOTICE_UNLOCK_FINISH);
 }
 
 void UnlockModel::unlockPressedMeat() {
-    pressed_meat.unlock();
-    player()->subtractVirtualMoney(pressed_meat.get_price());
+    buy([this] { pressed_meat.unlock(); }, pressed_meat.get_price());
     if (!isDoneTutorial()) {
         doneTutorial();
         dispatch(NOTICE_TUTORIAL_DONE);
@@ -137,8 +145,7 @@ void UnlockModel::unlockPressedMeat() {
 }
 
 void UnlockModel::unlockPressedMeatNum() {
-    player()->unlockMeatMaxNumber(pressed_meat_number.get_number());
-    player()->subtractVirtualMoney(pressed_meat_number.get_price());
+    buy([this] { player()->unlockMeatMaxNumber(pressed_meat_number.get_number()); }, pressed_meat_number.get_price());
     dispatch(NOTICE_UNLOCK_FINISH);
 }
 

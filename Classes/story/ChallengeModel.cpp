@@ -6,6 +6,7 @@
 #include "AlgorithmUtils.h"
 #include "EntityManager.h"
 #include "PlayerState.h"
+#include "SaveDataTransaction.h"
 #include "StringUtils.h"
 #include "TimeManager.h"
 #include "engine/Log.h"
@@ -33,6 +34,8 @@ void ChallengeModel::init() {
     result = RESULT_FAIL;
     previous_success_rate = 0.0;
     judge();
+    // The outcome and the life it costs are one save.
+    const Qel::SaveDataTransaction journey;
     updatePlayerStateByResult();
     EntityManager::getInstance().get_time_manager()->consumeOneLife();
 }

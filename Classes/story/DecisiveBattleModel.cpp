@@ -4,6 +4,7 @@
 #include "Girl.h"
 #include "Men.h"
 #include "PlayerState.h"
+#include "SaveDataTransaction.h"
 #include "StringUtils.h"
 #include "engine/Log.h"
 
@@ -70,6 +71,9 @@ void DecisiveBattleModel::loadResultScenarios() {
 }
 
 void DecisiveBattleModel::updatePlayerStateByResult() {
+    // The whole outcome is one save: a crash in the middle must not leave the run reset
+    // without its result, or the stage won without its reward.
+    const Qel::SaveDataTransaction outcome;
     commonUpdate();
     Men man(stage.get_mens_code());
     switch (result) {

@@ -1,5 +1,6 @@
 // The shop model: price tests, the three purchases with their saves and events, the
 // meat-count steps, the texts, the files by screen and the once-a-visit music flag.
+#include "VfsShim.h"
 #include "shop_support.h"
 
 namespace {
@@ -103,6 +104,39 @@ TEST_F(UnlockModelTest, AJourneyPurchaseUnlocksPaysAndAnnounces) {
     model()->set_location(UnlockModel::LOCATION_TOP);
     model()->unlockPressedItem();
     EXPECT_EQ(events.seen().size(), 1u);
+}
+
+// Each purchase killed at each of its writes: the item and its price together or neither.
+TEST_F(UnlockModelTest, APurchaseIsSavedWholeOrNotAtAll) {
+    const auto state = [] {
+        return std::to_string(saved("SELECT enable FROM meats WHERE code = '004'")) + "," +
+               std::to_string(saved("SELECT enable FROM challenges WHERE level = 3")) + "," +
+               std::to_string(saved("SELECT meat_max_number FROM player_state")) + "," +
+               std::to_string(saved("SELECT virtual_money FROM player_state"));
+    };
+    struct Case {
+        int location;
+        const char* after;
+    };
+    const Case cases[] = {
+        {UnlockModel::LOCATION_MEATS, "1,0,6,800"},
+        {UnlockModel::LOCATION_JOURNEYS, "0,1,6,0"},
+        {UnlockModel::LOCATION_MEAT_NUMBERS, "0,0,7,700"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        const auto setUp = [this, &c] {
+            prepare("UPDATE player_state SET tutorial_unlock_done = 1;");
+            model()->set_location(c.location);
+            model()->set_pressed_meat(Meat("004"));
+            model()->set_pressed_challenge(journey(3));
+            model()->set_pressed_meat_number(step(7, 300));
+        };
+        setUp();
+        testing_support::expectWholeOrNothingAtEveryWrite(Qel::DatabaseUtils::getMovedSaveDataPath(), setUp,
+                                                          [] { model()->unlockPressedItem(); }, state, state(),
+                                                          c.after);
+    }
 }
 
 TEST_F(UnlockModelTest, JourneyTexts) {

@@ -8,6 +8,7 @@
 #include "ScenarioScene.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
+#include "VfsShim.h"
 #include "engine/Button.h"
 #include "engine/Sprite.h"
 
@@ -78,6 +79,25 @@ TEST_F(BattleTest, AWinByConditionTwoResetsTheGirlAndMovesToTheNextStage) {
     EXPECT_EQ(model()->getResultBgmFile(), "kokuhakubgm-success.mp3");
     EXPECT_EQ(model()->getResultEffectFile(), "kokuhaku-success.mp3");
     EXPECT_EQ(model()->getResultAnimationPath(), "res/win_lose/kokuhaku_win");
+}
+
+// A win killed at each of its writes: the run as it was, or the whole outcome.
+TEST_F(BattleTest, AWinIsSavedWholeOrNotAtAll) {
+    const auto setUp = [this] {
+        prepareBattle("001", "008");
+        model()->init();
+    };
+    const auto state = [] {
+        return savedText("SELECT success_2 FROM stages WHERE code = '001'") + "|" +
+               savedText("SELECT girl_code || ',' || women_power || ',' || bring_up_now || ',' || virtual_money || ',' "
+                         "|| current_stage FROM player_state") +
+               "|" + savedText("SELECT success_count FROM mens WHERE code = '001'");
+    };
+    setUp();
+    const std::string before = state();
+    testing_support::expectWholeOrNothingAtEveryWrite(Qel::DatabaseUtils::getMovedSaveDataPath(), setUp,
+                                                      [] { model()->updatePlayerStateByResult(); }, state, before,
+                                                      "1|001,0,0,1300,002|1");
 }
 
 TEST_F(BattleTest, OnlyTheFirstLossRevealsTheMansNextLine) {

@@ -9,6 +9,7 @@
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
 #include "TimeManager.h"
+#include "VfsShim.h"
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -114,6 +115,27 @@ TEST_F(ChallengeTest, ASuccessPaysItsWomenPowerAndPointsOnceAndSpendsALife) {
     model()->set_result(5);
     EXPECT_EQ(model()->getResultMessage(), "");
     EXPECT_TRUE(harness.logContains("[ChallengeModel::getResultMessage()] unkown case!"));
+}
+
+// A journey's outcome and the life it costs, killed at each of their writes: all or nothing.
+TEST_F(ChallengeTest, ASuccessAndItsLifeAreSavedWholeOrNotAtAll) {
+    const auto setUp = [this] {
+        prepare();
+        succeed();
+    };
+    const auto state = [] {
+        return savedText("SELECT success_count FROM challenges WHERE level = 1") + "|" +
+               savedText("SELECT women_power || ',' || virtual_money || ',' || recover_life_time FROM player_state");
+    };
+    // The whole outcome, from a run that is not killed (the life's time follows the clock).
+    setUp();
+    const std::string before = state();
+    ASSERT_EQ(testing_support::VfsShim::runDyingAtWrite(0, [] { model()->init(); }), 0);
+    const std::string after = state();
+    ASSERT_EQ(after.substr(0, 10), "1|70,1100,") << after;
+    ASSERT_NE(after, "1|70,1100," + before.substr(before.rfind(',') + 1)) << "a life spent";
+    testing_support::expectWholeOrNothingAtEveryWrite(Qel::DatabaseUtils::getMovedSaveDataPath(), setUp,
+                                                      [] { model()->init(); }, state, before, after);
 }
 
 class ChallengeSceneTest : public ChallengeTest {

@@ -50,13 +50,13 @@ public:
     }
 
     // The process ends (exit code CRASH_EXIT_CODE, nothing flushed) in place of the n-th
-    // write from now, counted from 1, as if it had been killed then.
-    void dieAtWrite(int n) { _dieAt = _writes + n; }
+    // write from now, counted from 1, as if it had been killed then; 0 cancels it.
+    void dieAtWrite(int n) { _dieAt = n > 0 ? _writes + n : -1; }
     int writes() const { return _writes; }
 
-    // Runs `action` in a child process that dies at its n-th write, silently. Returns the
-    // child's exit code (0 when the action ran to its end, CRASH_EXIT_CODE when it died), or
-    // -1 when it could not be run or did not exit.
+    // Runs `action` in a child process that dies at its n-th write (with 0, at none),
+    // silently. Returns the child's exit code (0 when the action ran to its end,
+    // CRASH_EXIT_CODE when it died), or -1 when it could not be run or did not exit.
     static int runDyingAtWrite(int n, const std::function<void()>& action) {
         const pid_t child = fork();
         if (child == -1) return -1;
