@@ -9,6 +9,7 @@
 #include "MainGameModel.h"
 #include "MessageDialog.h"
 #include "PlayerState.h"
+#include "SaveDataTransaction.h"
 #include "SceneManager.h"
 #include "SoundUtils.h"
 #include "TimeManager.h"
@@ -201,8 +202,13 @@ void MeatJurneyDialog::startVideoAds(engine::EventCustom*) {
 void MeatJurneyDialog::finishVideoAds(engine::EventCustom*) {
     if (!video_requested) return;
     video_requested = false;
-    gameClock()->addOneLife();
-    gameClock()->saveWatchVideoadsAndJourneyTime();
+    {
+        // The life and the day of the video are one save: a crash between must not leave the
+        // day's video unused after it gave its life.
+        const Qel::SaveDataTransaction reward;
+        gameClock()->addOneLife();
+        gameClock()->saveWatchVideoadsAndJourneyTime();
+    }
     Qel::SoundUtils::getInstance().resumeBackgroundMusic();
     runAction(engine::Sequence::create(engine::DelayTime::create(REBUILD_DELAY_SECONDS),
                                        engine::CallFunc::create([this] { rebuild(); })));

@@ -167,7 +167,8 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
 
         // Afterwards the DAOs save on their own again.
         if (name == "grill write fails") {
-            FixtureDatabase::exec(Qel::DatabaseUtils::getMovedSaveDataPath(), "DROP TRIGGER reject; DROP TRIGGER reject_new;");
+            FixtureDatabase::exec(Qel::DatabaseUtils::getMovedSaveDataPath(),
+                                  "DROP TRIGGER reject; DROP TRIGGER reject_new;");
         }
         EXPECT_TRUE(take(3, 7));
         EXPECT_EQ(saved(), "3/7/0");

@@ -1,6 +1,7 @@
 // The meat journey dialog: what it offers for each number of lives and the daily video, the
 // video that gives a life and the rebuild after it, the per-second refresh, and the start of
 // a journey.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ImageUtils.h"
 #include "MeatJurneyDialog.h"
 #include "UserWaitingLayer.h"
+#include "VfsShim.h"
 #include "model_support.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -125,6 +127,26 @@ TEST_F(MeatJourneyDialogTest, TheDailyVideoGivesALifeAndRebuildsTheDialogWithOne
     EXPECT_TRUE(shows(go(), MeatJurneyDialog::GO_FRAME));
     EXPECT_TRUE(go()->isEnabled());
     EXPECT_EQ(titles(), 1);
+}
+
+// The video's reward killed at each of its writes: no life, or the life with the day's video used.
+TEST_F(MeatJourneyDialogTest, TheVideosLifeAndItsDayAreSavedWholeOrNotAtAll) {
+    open(0, false);
+    start();
+    ASSERT_TRUE(harness.tap(go()));
+    // Each child changes only the file: putting it back restores the moment before the reward.
+    namespace fs = std::filesystem;
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+    fs::copy_file(path, path + ".before", fs::copy_options::overwrite_existing);
+    testing_support::expectWholeOrNothingAtEveryWrite(
+        path, [&path] { fs::copy_file(path + ".before", path, fs::copy_options::overwrite_existing); },
+        [] { Qel::AdsUtils::getInstance().videoAdsFinished(); },
+        [] {
+            return savedText("SELECT recover_life_time || ',' || watch_videoads_and_getjourney_time "
+                             "FROM player_state");
+        },
+        std::to_string(START_TIME + 3 * HOUR) + ",0",
+        std::to_string(START_TIME + 2 * HOUR) + "," + std::to_string(START_TIME));
 }
 
 TEST_F(MeatJourneyDialogTest, AVideoThisDialogDidNotAskForGivesNothing) {

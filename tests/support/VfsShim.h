@@ -165,7 +165,9 @@ inline std::string integrityOf(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(check) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            while (sqlite3_step(check) == SQLITE_ROW) {
+                result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            }
         }
         sqlite3_finalize(check);
     }
