@@ -381,20 +381,27 @@ bool MainGameModel::canDisplayVideoAdsDialog() const {
 // Taking and eating
 
 void MainGameModel::prey(Meat meat, DeployedMeat deployed) {
+    bool evolved = false;
     {
-        // The kind's count, the player's gains and the grill are saved together: a crash in
-        // between must not leave the eaten meat on the grill to be eaten again.
+        // The kind's count, the player's gains, the grill and the evolution they earn are saved
+        // together: a crash in between must not leave the eaten meat on the grill to be eaten
+        // again, nor lose the evolution (the rank change it is judged by is not seen again
+        // after a restart).
         const Qel::SaveDataTransaction take;
         takingInTargetParameters(meat);
         removeTargetData(deployed);
+        taking_in_counter += 1;
+        if (canHajimeEvolution()) {
+            recordEvolution(Girl(Girl::INITIAL_GIRL_CODE));
+            evolved = true;
+        } else if (canEvolution()) {
+            recordEvolution(getEvoltionTarget());
+            evolved = true;
+        }
     }
-    taking_in_counter += 1;
-    if (canHajimeEvolution()) {
+    if (evolved) {
         disableMeatTouch();
-        evolve(Girl(Girl::INITIAL_GIRL_CODE));
-    } else if (canEvolution()) {
-        disableMeatTouch();
-        evolve(getEvoltionTarget());
+        dispatch(NOTICE_EVOLVE);
     } else if (canDoDecisiveBattle()) {
         runDecisiveBattle();
     }
@@ -576,6 +583,11 @@ Girl MainGameModel::getNormalEvolutionTarget() {
 }
 
 void MainGameModel::evolve(Girl girl) {
+    recordEvolution(girl);
+    dispatch(NOTICE_EVOLVE);
+}
+
+void MainGameModel::recordEvolution(const Girl& girl) {
     is_stopped = true;
     Girl* current = EntityManager::getInstance().get_girl();
     previous_girl = *current;
@@ -591,7 +603,6 @@ void MainGameModel::evolve(Girl girl) {
         p->addEvolutionCount(1);
         if (code == Girl::INITIAL_GIRL_CODE) p->completeHajimeEvolution();
     }
-    dispatch(NOTICE_EVOLVE);
 }
 
 void MainGameModel::evolveFinished() {

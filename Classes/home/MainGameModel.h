@@ -172,6 +172,8 @@ public:
     Girl getSpecialEvolutionTarget();
     Girl getNormalEvolutionTarget();
     void evolve(Girl girl);
+    // The evolution's change to the girl and its saves, without its event.
+    void recordEvolution(const Girl& girl);
     void evolveFinished();
     Girl getCurrentGirl() const;
     Girl getPreviousGirl() const;

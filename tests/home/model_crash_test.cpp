@@ -1,7 +1,8 @@
-// A taken meat, a filled grill and an evolution killed at each of their database writes in
-// turn: after the kill the save database holds the state before the action or the whole state
-// after it, never a part (an eaten meat still on the grill with its gains counted, a
-// half-filled grill, an evolution counted for the girl but not for the player).
+// A taken meat (alone, and with the evolution it earns), a filled grill and an evolution killed
+// at each of their database writes in turn: after the kill the save database holds the state
+// before the action or the whole state after it, never a part (an eaten meat still on the grill
+// with its gains counted, a take without the evolution it earned, a half-filled grill, an
+// evolution counted for the girl but not for the player).
 #include <functional>
 
 #include "Meat.h"
@@ -44,6 +45,24 @@ TEST_F(ModelCrashTest, ATakenMeatIsSavedWholeOrNotAtAll) {
         },
         [] { model()->prey(Meat("001"), model()->getDeployedMeatsList().front()); }, takeState,
         "0|9,20,0,5|1,2", "1|10,30,5,15|2");
+}
+
+TEST_F(ModelCrashTest, ATakeThatEarnsAnEvolutionIsSavedWithIt) {
+    // Vitality 10 -> 20 changes its rank and girl "003" is within reach: the take and the
+    // evolution it earns (her count, the player's girl and count) land together.
+    killAtEveryWrite(
+        [this] {
+            prepare("UPDATE player_state SET vitality = 10, next_gush_time = 100000;"
+                    "INSERT INTO deployed_meats VALUES (1, '001', 0.5, 0.5), (2, '001', 0.3, 0.3);",
+                    "UPDATE girls SET vitality = 15, intelligence = 0, beauty = 0 WHERE code = '003';");
+            start();
+        },
+        [] { model()->prey(Meat("001"), model()->getDeployedMeatsList().front()); },
+        [] {
+            return takeState() + "|" + savedText("SELECT evolution_count FROM girls WHERE code = '003'") + "|" +
+                   savedText("SELECT girl_code || ',' || evolution_count FROM player_state");
+        },
+        "0|0,10,0,0|1,2|0|001,0", "1|1,20,5,0|2|1|003,1");
 }
 
 TEST_F(ModelCrashTest, AFillOfTheGrillIsSavedWholeOrNotAtAll) {
