@@ -883,22 +883,30 @@ void MainGameScene::popupFinishedDialog(float) {
     sound().playEffect(EFFECT_EVOLUTION_AFTER);
 }
 
-void MainGameScene::addRice(engine::EventCustom*) {
-    RiceSprite* rice = RiceSprite::create(RiceSprite::NORMAL);
-    if (!rice) return;
+namespace {
+
+// A rice just off the screen's right edge at half height, where its crossing starts.
+RiceSprite* riceOffRightEdge(RiceSprite::RiceType type) {
+    RiceSprite* rice = RiceSprite::create(type);
+    if (!rice) return nullptr;
     const engine::Size size = visibleSize();
     const engine::Vec2 origin = visibleOrigin();
     rice->setPosition(origin.x + size.width + rice->getContentSize().width, origin.y + size.height / 2);
-    addChild(rice, z_order_manager.getUiCurrent(), RICE_TAG);
+    return rice;
+}
+
+}  // namespace
+
+void MainGameScene::addRice(engine::EventCustom*) {
+    if (RiceSprite* rice = riceOffRightEdge(RiceSprite::NORMAL)) {
+        addChild(rice, z_order_manager.getUiCurrent(), RICE_TAG);
+    }
 }
 
 void MainGameScene::addAmazingRice(engine::EventCustom*) {
-    RiceSprite* rice = RiceSprite::create(RiceSprite::AMAZING);
-    if (!rice) return;
-    const engine::Size size = visibleSize();
-    const engine::Vec2 origin = visibleOrigin();
-    rice->setPosition(origin.x + size.width + rice->getContentSize().width, origin.y + size.height / 2);
-    addChild(rice, z_order_manager.getUiCurrent(), AMAZING_RICE_TAG);
+    if (RiceSprite* rice = riceOffRightEdge(RiceSprite::AMAZING)) {
+        addChild(rice, z_order_manager.getUiCurrent(), AMAZING_RICE_TAG);
+    }
 }
 
 void MainGameScene::fever(const std::string& intro, const std::string& loop) {
