@@ -1081,7 +1081,8 @@ void MainGameScene::createTutorialArrow() {
 
 void MainGameScene::removeTutorialArrow() { removeChildByTag(TUTORIAL_ARROW_TAG); }
 
-void MainGameScene::showArrow(const engine::Vec2& arrowAt, bool upsideDown) {
+void MainGameScene::showArrow(engine::Node* target, const engine::Vec2& arrowAt, bool upsideDown) {
+    target->setLocalZOrder(z_order_manager.getModalCurrent());
     createTutorialArrow();
     auto* arrow = dynamic_cast<engine::Sprite*>(getChildByTag(TUTORIAL_ARROW_TAG));
     if (!arrow) return;
@@ -1098,40 +1099,36 @@ float arrowHeight() {
     return probe ? probe->getContentSize().height : 0;
 }
 
+// Just under the widget's centre, the arrow pointing up at it.
+engine::Vec2 arrowUnder(const engine::Node* target) {
+    const float h = target->getContentSize().height;
+    return engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2);
+}
+
 }  // namespace
 
 void MainGameScene::tutorialHiglightPower(engine::EventCustom*) {
-    engine::Node* target = getChildByTag(TOP_BAR_RIGHT_TAG);
-    if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
-    const float h = target->getContentSize().height;
-    showArrow(engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2), false);
+    if (engine::Node* target = getChildByTag(TOP_BAR_RIGHT_TAG)) showArrow(target, arrowUnder(target), false);
 }
 
 void MainGameScene::tutorialHiglightUnlock(engine::EventCustom*) {
-    engine::Node* target = getChildByTag(UNLOCK_BUTTON_TAG);
-    if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
-    const float h = target->getContentSize().height;
-    showArrow(engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2), false);
+    if (engine::Node* target = getChildByTag(UNLOCK_BUTTON_TAG)) showArrow(target, arrowUnder(target), false);
 }
 
 void MainGameScene::tutorialHiglightJourney(engine::EventCustom*) {
     auto* target = dynamic_cast<Button*>(getChildByTag(JOURNEY_BUTTON_TAG));
     if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
     target->setEnabled(false);
-    const float h = target->getContentSize().height;
-    showArrow(engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2), false);
+    showArrow(target, arrowUnder(target), false);
 }
 
 void MainGameScene::tutorialHiglightGrillChange(engine::EventCustom*) {
     auto* target = dynamic_cast<Button*>(getChildByTag(REPLACE_GRILL_BUTTON_TAG));
     if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
     target->setEnabled(false);
     const engine::Size size = target->getContentSize();
-    showArrow(engine::Vec2(target->getPositionX() - size.width / 2,
+    showArrow(target,
+              engine::Vec2(target->getPositionX() - size.width / 2,
                            target->getPositionY() + size.height + arrowHeight() / 2),
               true);
 }
@@ -1139,9 +1136,9 @@ void MainGameScene::tutorialHiglightGrillChange(engine::EventCustom*) {
 void MainGameScene::tutorialHiglightTv(engine::EventCustom*) {
     engine::Node* target = getChildByTag(TELEVISION_TAG);
     if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
     const engine::Size size = target->getContentSize();
-    showArrow(engine::Vec2(target->getPositionX() - size.width / 2, target->getPositionY() + arrowHeight() / 2), true);
+    showArrow(target, engine::Vec2(target->getPositionX() - size.width / 2, target->getPositionY() + arrowHeight() / 2),
+              true);
 }
 
 void MainGameScene::lowerHighlight(int tag, int depth, bool enable) {
