@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -43,17 +42,14 @@
 #include "UiUtils.h"
 #include "UserWaitingLayer.h"
 #include "VideoAdsDialog.h"
-#include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/NodeAnimation.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
-#include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
