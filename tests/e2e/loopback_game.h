@@ -4,8 +4,6 @@
 // fixture of a launch against the real game server: a harness of a phone-sized frame (the game
 // sets its own design size), the server on a free loopback port with its clock fixed, the game
 // pointed at it, and a registered player's row placed in the save database the launch will find.
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +18,7 @@
 #include "EntityManager.h"
 #include "FileUtils.h"
 #include "FixtureDatabase.h"
+#include "GameData.h"
 #include "GameApplication.h"
 #include "GameDirector.h"
 #include "Harness.h"
@@ -33,12 +32,7 @@
 
 namespace e2e_support {
 
-// A number from the save database.
-inline int64_t savedInt(const std::string& sql) {
-    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-    SQLite::Statement statement(db, sql);
-    return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-}
+using testing_support::savedInt;
 
 // The player row as the save database holds it.
 inline PlayerState savedRow() {
