@@ -5,6 +5,8 @@
 //
 // GAME_KILLS (default 20) and GAME_KILL_SEED (default 20261227) set the run; the kill run
 // of bench/faults sets 100.
+// Built only with the desktop game (it needs SDL); without it there is no program to kill.
+#ifdef DESKTOP_GAME
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -294,3 +296,5 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
 }
 
 }  // namespace
+
+#endif  // DESKTOP_GAME
