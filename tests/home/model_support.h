@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include "AlgorithmUtils.h"
@@ -176,16 +174,8 @@ protected:
     }
 
     // Saved values.
-    static int64_t savedInt(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-    }
-    static std::string savedText(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getString() : std::string("<none>");
-    }
+    static int64_t savedInt(const std::string& sql) { return testing_support::savedInt(sql); }
+    static std::string savedText(const std::string& sql) { return testing_support::savedText(sql); }
     static int64_t savedPlayer(const std::string& column) { return savedInt("SELECT " + column + " FROM player_state"); }
     static int64_t grillRows() { return savedInt("SELECT count(*) FROM deployed_meats"); }
     static int64_t saves(const std::string& table) {
