@@ -90,6 +90,15 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     applyClip();
 }
 
+bool SdlRenderer::drawSceneToPixels(std::vector<uint8_t>& rgba, int width, int height) {
+    const bool presenting = _presenting;
+    _presenting = false;
+    Director::getInstance()->drawScene(this);
+    _presenting = presenting;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
 void SdlRenderer::endFrame() {
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_presenting) SDL_RenderPresent(_renderer);

@@ -53,6 +53,10 @@ public:
     void popStencil() override;
 
     void setPresenting(bool presenting) { _presenting = presenting; }
+    // Draws the running scene into the current target without presenting it and reads it
+    // back: RGBA, top row first, `width` x `height` (the target's size). False when it cannot
+    // be read.
+    bool drawSceneToPixels(std::vector<uint8_t>& rgba, int width, int height);
     // Frees every cached texture and text (before the SDL renderer goes).
     void clearCaches();
     size_t cachedTextureCount() const { return _textures.size(); }
