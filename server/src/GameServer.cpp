@@ -184,12 +184,16 @@ struct GameServer::Impl {
             if (field.first == "uuid" && !uuidField) uuidField = &field.second;
         }
         if (uuidField) reply.note = "uuid=" + uuidTag(toLowerAscii(*uuidField));
-        reply.body = registrationCode(req, fields);
+        std::string storageNote;
+        reply.body = registrationCode(req, fields, storageNote);
         reply.note += (reply.note.empty() ? "" : " ") + std::string("reply=") + escapeForLog(reply.body);
+        if (!storageNote.empty()) reply.note += ' ' + storageNote;
         return reply;
     }
 
-    std::string registrationCode(const Request& req, const std::vector<std::pair<std::string, std::string>>& fields) {
+    // When the store fails, `storageNote` receives what the log line adds about it.
+    std::string registrationCode(const Request& req, const std::vector<std::pair<std::string, std::string>>& fields,
+                                 std::string& storageNote) {
         if (inMaintenance()) return kMaintenanceReply;
         // Fields come from the form body only, exactly once each.
         if (req.target().find('?') != beast::string_view::npos) return kBadForm;
@@ -230,7 +234,6 @@ struct GameServer::Impl {
             return kStorageFailure;
         }
     }
-    static thread_local std::string storageNote;
 
     // Everything but a registration: answered on the connection's own thread.
     Reply route(const Request& req, const std::string& path) {
@@ -267,8 +270,6 @@ struct GameServer::Impl {
         sessions.erase(session);
     }
 };
-
-thread_local std::string GameServer::Impl::storageNote;
 
 namespace {
 
@@ -453,11 +454,6 @@ private:
             net::post(*_server.storeWorkers,
                       [self = shared_from_this(), work = net::make_work_guard(_socket.get_executor())] {
                           Reply reply = self->_server.registration(self->_parser->get());
-                          std::string& storage = GameServer::Impl::storageNote;
-                          if (!storage.empty()) {
-                              reply.note += ' ' + storage;
-                              storage.clear();
-                          }
                           net::post(self->_socket.get_executor(),
                                     [self, reply = std::move(reply)]() mutable { self->send(std::move(reply)); });
                       });
