@@ -466,25 +466,30 @@ private:
         const bool head = _parser && _parser->is_header_done() && _parser->get().method() == http::verb::head;
         const bool keepAlive = _parser && _parser->is_header_done() && _parser->get().keep_alive();
         _close = reply.close || !keepAlive || ++_served >= kKeepAliveRequests || _stopAsked;
+        _note = std::move(reply.note);
+        _status = reply.status;
+        compose(std::move(reply), head, _close);
+        _state = State::Writing;
+        arm(kWriteDeadline);
+        http::async_write(_socket, *_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
+            self->onWritten(ec);
+        });
+    }
+
+    // The reply's response, ready to write; a reply to HEAD keeps only the length of its body.
+    void compose(Reply reply, bool head, bool close) {
         _response.emplace();
         _response->version(11);
         _response->result(static_cast<unsigned>(reply.status));
         _response->set(http::field::content_type, reply.type);
         if (reply.allow) _response->set(http::field::allow, reply.allow);
-        _response->keep_alive(!_close);
+        _response->keep_alive(!close);
         if (head) {
             _response->content_length(reply.body.size());
         } else {
             _response->body() = std::move(reply.body);
             _response->prepare_payload();
         }
-        _note = std::move(reply.note);
-        _status = reply.status;
-        _state = State::Writing;
-        arm(kWriteDeadline);
-        http::async_write(_socket, *_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
-            self->onWritten(ec);
-        });
     }
 
     void onWritten(const error_code& ec) {
@@ -523,14 +528,7 @@ private:
             _server.log(line);
         }
         if (_timedOut && partial) {
-            Reply reply = errorReply(408, true);
-            _response.emplace();
-            _response->version(11);
-            _response->result(http::status::request_timeout);
-            _response->set(http::field::content_type, kText);
-            _response->keep_alive(false);
-            _response->body() = std::move(reply.body);
-            _response->prepare_payload();
+            compose(errorReply(408, true), false, true);
             _state = State::Writing;
             arm(kWriteDeadline);
             return http::async_write(_socket, *_response,
