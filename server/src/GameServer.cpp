@@ -146,10 +146,10 @@ struct GameServer::Impl {
 
     std::mutex sessionsMutex;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-    bool stopping = false;  // guarded by sessionsMutex
+    // Set by stop() before it takes the sessions; read under sessionsMutex by enter(), so a
+    // session either is taken or finds it set.
     std::atomic<bool> stopRequested{false};
     bool started = false;
-    bool stopped = false;
 
     Impl(PlayerStore& s, ServerSettings options)
         : store(s), settings(std::move(options)), maintenance(settings.maintenance) {}
@@ -592,7 +592,7 @@ private:
 
 bool GameServer::Impl::enter(Session* session, const std::shared_ptr<Session>& shared) {
     std::lock_guard<std::mutex> lock(sessionsMutex);
-    if (stopping) return false;
+    if (stopRequested) return false;
     sessions.emplace(session, shared);
     return true;
 }
@@ -665,14 +665,11 @@ int GameServer::start() {
 
 void GameServer::stop() {
     Impl& impl = *_impl;
-    if (!impl.started || impl.stopped) return;
-    impl.stopped = true;
-    impl.stopRequested = true;
+    if (!impl.started || impl.stopRequested.exchange(true)) return;
     // Held outside the lock: the last reference to a session may go with them.
     std::vector<std::shared_ptr<Session>> open;
     {
         std::lock_guard<std::mutex> lock(impl.sessionsMutex);
-        impl.stopping = true;
         for (auto& entry : impl.sessions) {
             if (std::shared_ptr<Session> session = entry.second.lock()) open.push_back(std::move(session));
         }
