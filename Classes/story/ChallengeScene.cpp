@@ -19,6 +19,9 @@ namespace {
 
 Qel::SoundUtils& sound() { return Qel::SoundUtils::getInstance(); }
 
+const std::string* const EFFECTS[] = {&ChallengeModel::EFFECT_FAIL, &ChallengeModel::EFFECT_SUCCESS,
+                                      &ChallengeScene::EFFECT_DRUM_ROLL, &ChallengeScene::EFFECT_POINT_GET};
+
 }  // namespace
 
 engine::Scene* ChallengeScene::createScene() { return wrapInScene<ChallengeScene>("ChallengeScene"); }
@@ -65,18 +68,12 @@ void ChallengeScene::addTopBar() {
 
 void ChallengeScene::preloadSounds() {
     sound().preloadBackgroundMusic(BGM);
-    for (const std::string& effect : {ChallengeModel::EFFECT_FAIL, ChallengeModel::EFFECT_SUCCESS, EFFECT_DRUM_ROLL,
-                                      EFFECT_POINT_GET}) {
-        sound().preloadEffect(effect);
-    }
+    for (const std::string* effect : EFFECTS) sound().preloadEffect(*effect);
 }
 
 void ChallengeScene::unloadSounds() {
     TalkSceneBase::unloadSounds();
-    for (const std::string& effect : {ChallengeModel::EFFECT_FAIL, ChallengeModel::EFFECT_SUCCESS, EFFECT_DRUM_ROLL,
-                                      EFFECT_POINT_GET}) {
-        sound().unloadEffect(effect);
-    }
+    for (const std::string* effect : EFFECTS) sound().unloadEffect(*effect);
 }
 
 void ChallengeScene::onEnterTransitionDidFinish() {
