@@ -56,13 +56,8 @@ void ChallengeScene::addChallengeTitle() {
 
 void ChallengeScene::addTopBar() {
     TalkSceneBase::addTopBar();
-    const engine::Size bar = top_bar->getContentSize();
-    if (auto* title = Qel::UiUtils::createStandardLabel(model()->getChallengeTitleString(), 32)) {
-        title->enableAutostretchToWidth(0.7f * bar.width);
-        title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        title->setPosition(bar.width / 2, bar.height / 2);
-        title->setTextColor(engine::Color4B::BLACK);
-        top_bar->addChild(title);
+    if (AutostretchLabel* title = addTopBarTitle(model()->getChallengeTitleString())) {
+        title->enableAutostretchToWidth(0.7f * top_bar->getContentSize().width);
     }
 }
 
