@@ -50,9 +50,16 @@ std::shared_ptr<GirlSprite> holdOn(GirlSprite* girl) {
     return std::shared_ptr<GirlSprite>(girl, [](GirlSprite* g) { g->release(); });
 }
 
-const std::string* const LISTENED_EVENTS[] = {
-    &MainGameModel::NOTICE_MOVE_GIRL_MID, &MainGameModel::NOTICE_MOVE_GIRL_LEFT, &MainGameModel::NOTICE_MOVE_GIRL_RIGHT,
-    &MainGameModel::NOTICE_TAKING_IN_MEAT, &MeatSprite::NOTICE_GIRL_SWEATING};
+// The events she listens to and her answer to each, in the order they are registered.
+struct Listened {
+    const std::string* name;
+    void (GirlSprite::*reaction)(engine::EventCustom*);
+};
+const Listened LISTENED_EVENTS[] = {{&MainGameModel::NOTICE_MOVE_GIRL_MID, &GirlSprite::moveMiddle},
+                                    {&MainGameModel::NOTICE_MOVE_GIRL_LEFT, &GirlSprite::moveLeft},
+                                    {&MainGameModel::NOTICE_MOVE_GIRL_RIGHT, &GirlSprite::moveRight},
+                                    {&MainGameModel::NOTICE_TAKING_IN_MEAT, &GirlSprite::eatingAction},
+                                    {&MeatSprite::NOTICE_GIRL_SWEATING, &GirlSprite::sweating}};
 
 }  // namespace
 
@@ -100,20 +107,15 @@ void GirlSprite::unloadSounds() { Qel::SoundUtils::getInstance().unloadEffect(EF
 
 void GirlSprite::addEventListner() {
     auto* events = engine::Director::getInstance()->getEventDispatcher();
-    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_MID,
-                                   [this](engine::EventCustom* e) { moveMiddle(e); });
-    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_LEFT,
-                                   [this](engine::EventCustom* e) { moveLeft(e); });
-    events->addCustomEventListener(MainGameModel::NOTICE_MOVE_GIRL_RIGHT,
-                                   [this](engine::EventCustom* e) { moveRight(e); });
-    events->addCustomEventListener(MainGameModel::NOTICE_TAKING_IN_MEAT,
-                                   [this](engine::EventCustom* e) { eatingAction(e); });
-    events->addCustomEventListener(MeatSprite::NOTICE_GIRL_SWEATING, [this](engine::EventCustom* e) { sweating(e); });
+    for (const Listened& entry : LISTENED_EVENTS) {
+        const auto reaction = entry.reaction;
+        events->addCustomEventListener(*entry.name, [this, reaction](engine::EventCustom* e) { (this->*reaction)(e); });
+    }
 }
 
 void GirlSprite::removeEventListner() {
     auto* events = engine::Director::getInstance()->getEventDispatcher();
-    for (const std::string* name : LISTENED_EVENTS) events->removeCustomEventListeners(*name);
+    for (const Listened& entry : LISTENED_EVENTS) events->removeCustomEventListeners(*entry.name);
 }
 
 void GirlSprite::moveMiddle(engine::EventCustom*) { move(MIDDLE, 0); }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -43,17 +42,14 @@
 #include "UiUtils.h"
 #include "UserWaitingLayer.h"
 #include "VideoAdsDialog.h"
-#include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
 #include "engine/NodeAnimation.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
-#include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
@@ -883,22 +879,30 @@ void MainGameScene::popupFinishedDialog(float) {
     sound().playEffect(EFFECT_EVOLUTION_AFTER);
 }
 
-void MainGameScene::addRice(engine::EventCustom*) {
-    RiceSprite* rice = RiceSprite::create(RiceSprite::NORMAL);
-    if (!rice) return;
+namespace {
+
+// A rice just off the screen's right edge at half height, where its crossing starts.
+RiceSprite* riceOffRightEdge(RiceSprite::RiceType type) {
+    RiceSprite* rice = RiceSprite::create(type);
+    if (!rice) return nullptr;
     const engine::Size size = visibleSize();
     const engine::Vec2 origin = visibleOrigin();
     rice->setPosition(origin.x + size.width + rice->getContentSize().width, origin.y + size.height / 2);
-    addChild(rice, z_order_manager.getUiCurrent(), RICE_TAG);
+    return rice;
+}
+
+}  // namespace
+
+void MainGameScene::addRice(engine::EventCustom*) {
+    if (RiceSprite* rice = riceOffRightEdge(RiceSprite::NORMAL)) {
+        addChild(rice, z_order_manager.getUiCurrent(), RICE_TAG);
+    }
 }
 
 void MainGameScene::addAmazingRice(engine::EventCustom*) {
-    RiceSprite* rice = RiceSprite::create(RiceSprite::AMAZING);
-    if (!rice) return;
-    const engine::Size size = visibleSize();
-    const engine::Vec2 origin = visibleOrigin();
-    rice->setPosition(origin.x + size.width + rice->getContentSize().width, origin.y + size.height / 2);
-    addChild(rice, z_order_manager.getUiCurrent(), AMAZING_RICE_TAG);
+    if (RiceSprite* rice = riceOffRightEdge(RiceSprite::AMAZING)) {
+        addChild(rice, z_order_manager.getUiCurrent(), AMAZING_RICE_TAG);
+    }
 }
 
 void MainGameScene::fever(const std::string& intro, const std::string& loop) {
@@ -1073,7 +1077,8 @@ void MainGameScene::createTutorialArrow() {
 
 void MainGameScene::removeTutorialArrow() { removeChildByTag(TUTORIAL_ARROW_TAG); }
 
-void MainGameScene::showArrow(const engine::Vec2& arrowAt, bool upsideDown) {
+void MainGameScene::showArrow(engine::Node* target, const engine::Vec2& arrowAt, bool upsideDown) {
+    target->setLocalZOrder(z_order_manager.getModalCurrent());
     createTutorialArrow();
     auto* arrow = dynamic_cast<engine::Sprite*>(getChildByTag(TUTORIAL_ARROW_TAG));
     if (!arrow) return;
@@ -1090,40 +1095,36 @@ float arrowHeight() {
     return probe ? probe->getContentSize().height : 0;
 }
 
+// Just under the widget's centre, the arrow pointing up at it.
+engine::Vec2 arrowUnder(const engine::Node* target) {
+    const float h = target->getContentSize().height;
+    return engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2);
+}
+
 }  // namespace
 
 void MainGameScene::tutorialHiglightPower(engine::EventCustom*) {
-    engine::Node* target = getChildByTag(TOP_BAR_RIGHT_TAG);
-    if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
-    const float h = target->getContentSize().height;
-    showArrow(engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2), false);
+    if (engine::Node* target = getChildByTag(TOP_BAR_RIGHT_TAG)) showArrow(target, arrowUnder(target), false);
 }
 
 void MainGameScene::tutorialHiglightUnlock(engine::EventCustom*) {
-    engine::Node* target = getChildByTag(UNLOCK_BUTTON_TAG);
-    if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
-    const float h = target->getContentSize().height;
-    showArrow(engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2), false);
+    if (engine::Node* target = getChildByTag(UNLOCK_BUTTON_TAG)) showArrow(target, arrowUnder(target), false);
 }
 
 void MainGameScene::tutorialHiglightJourney(engine::EventCustom*) {
     auto* target = dynamic_cast<Button*>(getChildByTag(JOURNEY_BUTTON_TAG));
     if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
     target->setEnabled(false);
-    const float h = target->getContentSize().height;
-    showArrow(engine::Vec2(target->getPositionX(), target->getPositionY() - h / 2 - arrowHeight() / 2), false);
+    showArrow(target, arrowUnder(target), false);
 }
 
 void MainGameScene::tutorialHiglightGrillChange(engine::EventCustom*) {
     auto* target = dynamic_cast<Button*>(getChildByTag(REPLACE_GRILL_BUTTON_TAG));
     if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
     target->setEnabled(false);
     const engine::Size size = target->getContentSize();
-    showArrow(engine::Vec2(target->getPositionX() - size.width / 2,
+    showArrow(target,
+              engine::Vec2(target->getPositionX() - size.width / 2,
                            target->getPositionY() + size.height + arrowHeight() / 2),
               true);
 }
@@ -1131,9 +1132,9 @@ void MainGameScene::tutorialHiglightGrillChange(engine::EventCustom*) {
 void MainGameScene::tutorialHiglightTv(engine::EventCustom*) {
     engine::Node* target = getChildByTag(TELEVISION_TAG);
     if (!target) return;
-    target->setLocalZOrder(z_order_manager.getModalCurrent());
     const engine::Size size = target->getContentSize();
-    showArrow(engine::Vec2(target->getPositionX() - size.width / 2, target->getPositionY() + arrowHeight() / 2), true);
+    showArrow(target, engine::Vec2(target->getPositionX() - size.width / 2, target->getPositionY() + arrowHeight() / 2),
+              true);
 }
 
 void MainGameScene::lowerHighlight(int tag, int depth, bool enable) {

@@ -186,8 +186,8 @@ private:
     static const std::vector<Listened>& listenedEvents();
     // "notice_main_game_start", the scenario's end.
     void startFromScenario(engine::EventCustom* event);
-    // A highlighted widget is raised to the modal depth and the arrow placed at `arrowAt`.
-    void showArrow(const engine::Vec2& arrowAt, bool upsideDown);
+    // The highlighted widget is raised to the modal depth and the arrow placed at `arrowAt`.
+    void showArrow(engine::Node* target, const engine::Vec2& arrowAt, bool upsideDown);
     void lowerHighlight(int tag, int depth, bool enable);
 
     engine::Sprite* top_bar = nullptr;

@@ -12,7 +12,6 @@
 #include "SoundUtils.h"
 #include "StringUtils.h"
 #include "engine/Actions.h"
-#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"

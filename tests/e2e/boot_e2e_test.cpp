@@ -22,11 +22,14 @@
 #include "engine/UserDefault.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
+#include "loopback_game.h"
 
 namespace {
 
 using namespace shell_tests;
 using testing_support::Harness;
+using e2e_support::savedRow;
+using e2e_support::shows;
 
 constexpr int64_t SERVER_TIME = 1700000000;
 
@@ -90,24 +93,10 @@ protected:
                                                "INSERT INTO player_state (" + columns + ") VALUES (" + values + ");");
     }
     std::string registered(const std::string& uuid) {
-        gameserver::PlayerRegistration registration;
-        registration.uuid = uuid;
-        registration.version = "1.0";
-        registration.os = "Android";
-        registration.lang = "ja";
-        return std::to_string(store->registerPlayer(registration));
-    }
-    static PlayerState savedRow() {
-        PlayerState row;
-        row.init();
-        return row;
+        return std::to_string(e2e_support::registerPlayer(*store, uuid));
     }
     static GameInitializeScene* bootLayer() { return firstNodeOf<GameInitializeScene>(shownScene()); }
     static SingleButtonDialog* dialog() { return firstNodeOf<SingleButtonDialog>(shownScene()); }
-    static bool shows(const std::string& screen) {
-        return mainLayerName() == screen &&
-               !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
-    }
 
     testing_support::TempDir storeDir;
     std::atomic<int64_t> serverNow{SERVER_TIME};

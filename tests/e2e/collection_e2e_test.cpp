@@ -21,27 +21,14 @@
 namespace {
 
 using namespace shell_tests;
+using e2e_support::buttonShowing;
 using e2e_support::LoopbackGameTest;
+using e2e_support::mainLayer;
 using e2e_support::savedInt;
-using widgets_test::findAll;
 using widgets_test::findFirst;
 
 const std::string UUID = "5c1d2e3f-4a5b-4c6d-8e7f-901a2b3c4d5e";
 const std::string COLLECTION_MUSIC = "sound/bgm/shop-collection.mp3";
-
-template <class T>
-T* shown() {
-    engine::Scene* scene = shownScene();
-    if (!scene || scene->getChildrenCount() < 2) return nullptr;
-    return dynamic_cast<T*>(scene->getChildren().at(1));
-}
-
-engine::ui::Button* buttonShowing(engine::Node* root, const std::string& frame) {
-    for (auto* button : findAll<engine::ui::Button>(root)) {
-        if (widgets_test::shows(button->getRendererNormal(), frame)) return button;
-    }
-    return nullptr;
-}
 
 class CollectionE2eTest : public LoopbackGameTest {
 protected:
@@ -50,12 +37,8 @@ protected:
     void launchToHome() {
         placeReturningPlayer(UUID, SERVER_TIME + 600, "UPDATE girls SET evolution_count = 1 WHERE code = '002';");
         ASSERT_TRUE(app.applicationDidFinishLaunching());
-        ASSERT_TRUE(harness.runUntil([] { return shown<MainGameScene>() != nullptr; }));
+        ASSERT_TRUE(harness.runUntil([] { return mainLayer<MainGameScene>() != nullptr; }));
         harness.advance(2.0);  // the slide in and the building overlay
-    }
-    void tapAndWait(engine::Node* node, double seconds = 0.6) {
-        ASSERT_TRUE(harness.tap(node));
-        harness.advance(seconds);
     }
     size_t collectionMusicStarts() {
         size_t n = 0;
@@ -66,15 +49,15 @@ protected:
 
 TEST_F(CollectionE2eTest, FromTheHomeScreenThroughTheGirlsToASharedGirlAndBackHome) {
     launchToHome();
-    MainGameScene* home = shown<MainGameScene>();
+    MainGameScene* home = mainLayer<MainGameScene>();
     ASSERT_NE(home, nullptr);
     tapAndWait(home->getChildByTag(MainGameScene::COLLECTION_BUTTON_TAG));
-    auto* top = shown<CollectionScene>();
+    auto* top = mainLayer<CollectionScene>();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(collectionMusicStarts(), 1u);
 
     tapAndWait(top->getChildByTag(CollectionScene::GIRLS_BUTTON_TAG), 0.1);
-    auto* girls = shown<CollectionGirlScene>();
+    auto* girls = mainLayer<CollectionGirlScene>();
     ASSERT_NE(girls, nullptr);
     // Every girl of the shipped content, then the coming-soon panels.
     const size_t girlCount = static_cast<size_t>(savedInt("SELECT count(*) FROM girls"));
@@ -98,23 +81,23 @@ TEST_F(CollectionE2eTest, FromTheHomeScreenThroughTheGirlsToASharedGirlAndBackHo
 
     // Back to the top without a second start of the music, then home.
     tapAndWait(girls->getCommonUI()->getTitleSprite()->getChildByTag(CollectionSceneCommonUI::RETURN_BUTTON_TAG));
-    top = shown<CollectionScene>();
+    top = mainLayer<CollectionScene>();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(collectionMusicStarts(), 1u);
     tapAndWait(buttonShowing(top, "button_home1.png"));
-    ASSERT_NE(shown<MainGameScene>(), nullptr);
+    ASSERT_NE(mainLayer<MainGameScene>(), nullptr);
 
     // The home screen ended the visit: the next one starts the music again.
     harness.advance(1.0);
-    tapAndWait(shown<MainGameScene>()->getChildByTag(MainGameScene::COLLECTION_BUTTON_TAG));
-    ASSERT_NE(shown<CollectionScene>(), nullptr);
+    tapAndWait(mainLayer<MainGameScene>()->getChildByTag(MainGameScene::COLLECTION_BUTTON_TAG));
+    ASSERT_NE(mainLayer<CollectionScene>(), nullptr);
     EXPECT_EQ(collectionMusicStarts(), 2u);
 }
 
 TEST_F(CollectionE2eTest, FromTheHomeScreenTheOptionsTurnTheSoundOffAndCopyTheId) {
     launchToHome();
-    tapAndWait(buttonShowing(shown<MainGameScene>(), "button_option.png"));
-    auto* options = shown<OptionScene>();
+    tapAndWait(buttonShowing(mainLayer<MainGameScene>(), "button_option.png"));
+    auto* options = mainLayer<OptionScene>();
     ASSERT_NE(options, nullptr);
     ASSERT_TRUE(harness.tap(options->getMenuButton(1)));
     auto* dialog = findFirst<IdAndSoundOptionDialog>(options);
@@ -134,7 +117,7 @@ TEST_F(CollectionE2eTest, FromTheHomeScreenTheOptionsTurnTheSoundOffAndCopyTheId
     // Home again, in silence.
     tapAndWait(buttonShowing(dialog, "button_select003.png"), 0.1);
     tapAndWait(buttonShowing(options, "button_home1.png"));
-    ASSERT_NE(shown<MainGameScene>(), nullptr);
+    ASSERT_NE(mainLayer<MainGameScene>(), nullptr);
     EXPECT_EQ(harness.backend().audio().currentMusic(), "");
 }
 

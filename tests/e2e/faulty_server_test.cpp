@@ -7,28 +7,21 @@
 #include <atomic>
 #include <memory>
 
-#include "../shell/clock_support.h"
-
-#include "DataManipulationModel.h"
 #include "FaultyProxy.h"
-#include "FileUtils.h"
-#include "GameApplication.h"
-#include "GameDirector.h"
-#include "GameInitializeScene.h"
 #include "SingleButtonDialog.h"
 #include "TimeCorrectionLayer.h"
 #include "UserWaitingLayer.h"
 #include "WebUtils.h"
-#include "engine/Button.h"
 #include "engine/HttpClient.h"
-#include "gameserver/GameServer.h"
-#include "gameserver/SqlitePlayerStore.h"
+#include "loopback_game.h"
 
 namespace {
 
 using namespace shell_tests;
 using testing_support::FaultyProxy;
 using testing_support::Harness;
+using e2e_support::savedRow;
+using e2e_support::shows;
 using Fault = FaultyProxy::Fault;
 
 constexpr int64_t SERVER_TIME = 1700000000;
@@ -96,23 +89,9 @@ protected:
     }
     static SingleButtonDialog* dialog() { return firstNodeOf<SingleButtonDialog>(shownScene()); }
     static TimeCorrectionLayer* overlay() { return firstNodeOf<TimeCorrectionLayer>(shownScene()); }
-    static bool shows(const std::string& screen) {
-        return mainLayerName() == screen &&
-               !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
-    }
-    static PlayerState savedRow() {
-        PlayerState row;
-        row.init();
-        return row;
-    }
     // A registered player with a raising run under way: the boot ends on the home screen.
     void placeReturningPlayer(const std::string& uuid) {
-        gameserver::PlayerRegistration registration;
-        registration.uuid = uuid;
-        registration.version = "1.0";
-        registration.os = "Android";
-        registration.lang = "ja";
-        const int64_t id = store->registerPlayer(registration);
+        const int64_t id = e2e_support::registerPlayer(*store, uuid);
         ASSERT_TRUE(Qel::FileUtils::moveFile(Qel::DatabaseUtils::getResourcesSaveDataPath(),
                                             Qel::DatabaseUtils::getMovedSaveDataPath()));
         testing_support::FixtureDatabase::exec(

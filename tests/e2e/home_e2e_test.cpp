@@ -8,17 +8,12 @@
 namespace {
 
 using namespace shell_tests;
-using testing_support::Harness;
 using e2e_support::LoopbackGameTest;
 using e2e_support::savedInt;
 
 const std::string UUID = "7b0c4e2a-9d13-4f6e-a85b-1c2d3e4f5a6b";
 
-MainGameScene* homeScreen() {
-    engine::Scene* scene = shownScene();
-    if (!scene || scene->getChildrenCount() < 2) return nullptr;
-    return dynamic_cast<MainGameScene*>(scene->getChildren().at(1));
-}
+MainGameScene* homeScreen() { return e2e_support::mainLayer<MainGameScene>(); }
 
 MeatSprite* firstMeat() {
     MainGameScene* home = homeScreen();

@@ -5,6 +5,8 @@
 //
 // GAME_KILLS (default 20) and GAME_KILL_SEED (default 20261227) set the run; the kill run
 // of bench/faults sets 100.
+// Built only with the desktop game (it needs SDL); without it there is no program to kill.
+#ifdef DESKTOP_GAME
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -24,8 +26,10 @@
 
 #include "GameProcess.h"
 #include "TempDir.h"
+#include "VfsShim.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
+#include "loopback_game.h"
 
 namespace {
 
@@ -63,14 +67,6 @@ struct Saved {
     std::vector<std::string> grill;  // "sequence:code"
     std::set<std::string> eatenMeats;  // meat kinds the player has taken (save table's counts)
 };
-
-std::string integrity(const std::string& path) {
-    SQLite::Database db(path, SQLite::OPEN_READWRITE);  // read-write: a hot journal rolls back
-    SQLite::Statement check(db, "PRAGMA integrity_check");
-    std::string result;
-    while (check.executeStep()) result += check.getColumn(0).getString();
-    return result;
-}
 
 Saved readSaved(const std::string& dir) {
     Saved s;
@@ -135,12 +131,7 @@ protected:
     // A registered player with a raising run under way and every tutorial done.
     void placePlayer(const std::string& dir) {
         std::filesystem::copy_file(std::string(GAME_RESOURCE_DIR) + "/save_data.sqlite", dir + "save_data.sqlite");
-        gameserver::PlayerRegistration registration;
-        registration.uuid = UUID;
-        registration.version = "1.0";
-        registration.os = "Android";
-        registration.lang = "ja";
-        const int64_t id = store->registerPlayer(registration);
+        const int64_t id = e2e_support::registerPlayer(*store, UUID);
         SQLite::Database db(dir + "save_data.sqlite", SQLite::OPEN_READWRITE);
         db.exec("INSERT INTO player_state (uuid, id, bring_up_now, bring_up_count, tutorial_grill_done, "
                 "tutorial_journey_done, tutorial_tv_done, tutorial_unlock_done, game_play_time) VALUES ('" +
@@ -152,7 +143,7 @@ protected:
     static void expectWholeDatabases(const std::string& dir) {
         for (const char* name : {"save_data.sqlite", "static_data.sqlite"}) {
             if (!std::filesystem::exists(dir + name)) continue;
-            EXPECT_EQ(integrity(dir + name), "ok") << name;
+            EXPECT_EQ(testing_support::integrityOf(dir + name), "ok") << name;
         }
     }
 
@@ -305,3 +296,5 @@ TEST_F(KillTest, KilledAtRandomMomentsTheGameLosesNothingSavedAndStartsAgain) {
 }
 
 }  // namespace
+
+#endif  // DESKTOP_GAME

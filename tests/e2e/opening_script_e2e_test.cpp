@@ -18,13 +18,9 @@ namespace {
 
 using namespace shell_tests;
 using e2e_support::savedInt;
+using e2e_support::shows;
 using home_tests::EventLog;
 using Model = MainGameScenarioModel;
-
-bool shows(const std::string& screen) {
-    return mainLayerName() == screen &&
-           !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
-}
 
 MainGameScene* homeScreen() { return firstNodeOf<MainGameScene>(shownScene()); }
 

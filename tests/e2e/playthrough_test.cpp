@@ -67,7 +67,11 @@ using shell_tests::firstNodeOf;
 using shell_tests::mainLayerName;
 using shell_tests::nodesOf;
 using shell_tests::shownScene;
+using e2e_support::buttonShowing;
+using e2e_support::mainLayer;
 using e2e_support::savedInt;
+using e2e_support::savedRow;
+using e2e_support::shows;
 using testing_support::Harness;
 
 constexpr float HOME_STEP = 0.2f;  // the home screen's frames: a meat roasts for 3 s, burns at 6 s
@@ -119,35 +123,10 @@ protected:
 
     // --- What the player sees ---------------------------------------------------------------
 
-    static bool shows(const std::string& screen) {
-        return mainLayerName() == screen &&
-               !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
-    }
-    static engine::Node* mainLayer() {
-        engine::Scene* scene = shownScene();
-        return scene && scene->getChildrenCount() > 1 ? scene->getChildren().at(1) : nullptr;
-    }
-    static MainGameScene* home() { return dynamic_cast<MainGameScene*>(mainLayer()); }
-    static engine::ui::Button* buttonShowing(engine::Node* root, const std::string& frame) {
-        if (!root) return nullptr;
-        for (auto* button : nodesOf<engine::ui::Button>(root)) {
-            if (widgets_test::shows(button->getRendererNormal(), frame)) return button;
-        }
-        return nullptr;
-    }
+    static MainGameScene* home() { return mainLayer<MainGameScene>(); }
     static std::string firstLabel(engine::Node* root) {
         for (auto* label : nodesOf<engine::Label>(root)) return label->getString();
         return "";
-    }
-    static std::string savedText(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getString() : "";
-    }
-    static PlayerState savedRow() {
-        PlayerState row;
-        row.init();
-        return row;
     }
     // The ranks a girl of the content database stands for.
     static Ranks ranksOfGirl(const std::string& code) {
@@ -187,12 +166,6 @@ protected:
 
     // --- Shop, collection, options ----------------------------------------------------------
 
-    // Taps, then lets the scene change or its transition finish.
-    void tapAndWait(engine::Node* node, double seconds = 0.6) {
-        ASSERT_NE(node, nullptr);
-        ASSERT_TRUE(harness.tap(node));
-        harness.advance(seconds);
-    }
     // Every message on the screen answered, the topmost first.
     void dismissMessages() {
         auto messages = nodesOf<SingleButtonDialog>(mainLayer());

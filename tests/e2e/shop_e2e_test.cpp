@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include "../shell/widgets_fixture.h"
@@ -35,13 +33,15 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "host/DesktopHost.h"
+#include "loopback_game.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2e_support::buttonShowing;
+using e2e_support::savedInt;
 using widgets_test::findAll;
 using widgets_test::findFirst;
-using widgets_test::shows;
 
 class ShopE2eTest : public ::testing::Test {
 protected:
@@ -76,20 +76,9 @@ protected:
     }
 
     static PlayerState* player() { return EntityManager::getInstance().get_player_state(); }
-    static int64_t saved(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-    }
     static engine::Node* mainLayer() {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         return scene && scene->getChildrenCount() > 1 ? scene->getChildren().at(1) : nullptr;
-    }
-    static engine::ui::Button* buttonShowing(engine::Node* root, const std::string& frame) {
-        for (auto* button : findAll<engine::ui::Button>(root)) {
-            if (shows(button->getRendererNormal(), frame)) return button;
-        }
-        return nullptr;
     }
     // Taps, then lets a scene change or a transition finish.
     void tapAndWait(engine::Node* node, double seconds = 0.6) {
@@ -128,9 +117,9 @@ TEST_F(ShopE2eTest, TutorialMeatThenAMeatCountStepThenStorePointsForAJourney) {
     auto* meatDialog = findFirst<UnlockMeatDialog>(list());
     ASSERT_NE(meatDialog, nullptr);
     ASSERT_TRUE(h.tap(buttonShowing(meatDialog, "button_select004.png")));
-    EXPECT_EQ(saved("SELECT virtual_money FROM player_state"), 100);
-    EXPECT_EQ(saved("SELECT enable FROM meats WHERE code = '004'"), 1);
-    EXPECT_EQ(saved("SELECT tutorial_unlock_done FROM player_state"), 1);
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 100);
+    EXPECT_EQ(savedInt("SELECT enable FROM meats WHERE code = '004'"), 1);
+    EXPECT_EQ(savedInt("SELECT tutorial_unlock_done FROM player_state"), 1);
     EXPECT_EQ(money(), "100");
     dismissMessages();
     EXPECT_EQ(findAll<SingleButtonDialog>(mainLayer()).size(), 0u);
@@ -149,14 +138,14 @@ TEST_F(ShopE2eTest, TutorialMeatThenAMeatCountStepThenStorePointsForAJourney) {
     ASSERT_NE(purchase, nullptr);
     ASSERT_TRUE(h.tap(purchase->getPanel()->getChildByTag(101)));
     ASSERT_TRUE(h.runUntil([] { return player()->get_virtual_money() == 1600; }));
-    EXPECT_EQ(saved("SELECT virtual_money FROM player_state"), 1600);
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 1600);
     EXPECT_EQ(money(), "1600");
     h.advance(0.2);
     EXPECT_TRUE(desktop->idle());
     ASSERT_TRUE(h.tap(purchase->getPanel()->getChildByTag(1)));
     ASSERT_TRUE(h.tap(buttonShowing(stepDialog, "button_select004.png")));
-    EXPECT_EQ(saved("SELECT meat_max_number FROM player_state"), 7);
-    EXPECT_EQ(saved("SELECT virtual_money FROM player_state"), 1300);
+    EXPECT_EQ(savedInt("SELECT meat_max_number FROM player_state"), 7);
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 1300);
     dismissMessages();
 
     // A journey with the bought points.
@@ -168,8 +157,8 @@ TEST_F(ShopE2eTest, TutorialMeatThenAMeatCountStepThenStorePointsForAJourney) {
     auto* journeyDialog = findFirst<UnlockJourneyDialog>(list());
     ASSERT_NE(journeyDialog, nullptr);
     ASSERT_TRUE(h.tap(buttonShowing(journeyDialog, "button_select004.png")));
-    EXPECT_EQ(saved("SELECT enable FROM challenges WHERE level = 2"), 1);
-    EXPECT_EQ(saved("SELECT virtual_money FROM player_state"), 800);
+    EXPECT_EQ(savedInt("SELECT enable FROM challenges WHERE level = 2"), 1);
+    EXPECT_EQ(savedInt("SELECT virtual_money FROM player_state"), 800);
     EXPECT_EQ(money(), "800");
 }
 

@@ -1,70 +1,25 @@
 // The story scenes within the whole game, against the real game server on loopback: a first
 // launch's story to the home screen, a won and a lost decisive battle.
-#include <atomic>
 #include <functional>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "../shell/clock_support.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
-#include "DataManipulationModel.h"
 #include "DeployedMeatsList.h"
-#include "FileUtils.h"
-#include "GameApplication.h"
-#include "GameDirector.h"
 #include "MainGameScene.h"
-#include "Men.h"
 #include "ScenarioScene.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
-#include "Stages.h"
-#include "engine/Button.h"
-#include "engine/Sprite.h"
-#include "gameserver/GameServer.h"
-#include "gameserver/SqlitePlayerStore.h"
+#include "loopback_game.h"
 
 namespace {
 
 using namespace shell_tests;
-using testing_support::Harness;
+using e2e_support::savedInt;
+using e2e_support::savedRow;
+using e2e_support::shows;
 
-constexpr int64_t SERVER_TIME = 1700000000;
-
-class StoryE2eTest : public ::testing::Test {
+class StoryE2eTest : public e2e_support::LoopbackGameTest {
 protected:
-    static Harness::Options options() {
-        Harness::Options o;
-        o.frameSize = engine::Size(720, 1280);
-        o.designSize = engine::Size(0, 0);  // the game sets its own
-        return o;
-    }
-    StoryE2eTest() : harness(options()) {
-        *EntityManager::getInstance().get_player_state() = PlayerState();
-        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
-    }
-    void SetUp() override {
-        store = std::make_unique<gameserver::SqlitePlayerStore>(storeDir.path() + "players.sqlite");
-        gameserver::ServerSettings settings;
-        settings.port = 0;
-        settings.threads = 2;
-        settings.clock = [] { return SERVER_TIME; };
-        settings.log = [](std::string_view) {};
-        server = std::make_unique<gameserver::GameServer>(*store, settings);
-        const int port = server->start();
-        ASSERT_GT(port, 0);
-        pointServerAt("http://127.0.0.1:" + std::to_string(port) + "/");
-    }
-    void TearDown() override {
-        unsetenv("GAME_SERVER_BASE");
-        UrlParam::reload();
-    }
-
-    static bool shows(const std::string& screen) {
-        return mainLayerName() == screen &&
-               !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
-    }
     // Launches and waits for the first screen after the boot.
     void launch(const std::string& firstScreen) {
         ASSERT_TRUE(app.applicationDidFinishLaunching());
@@ -74,16 +29,12 @@ protected:
     void returningPlayer(const std::string& columns, const std::string& values) {
         ASSERT_TRUE(Qel::FileUtils::moveFile(Qel::DatabaseUtils::getResourcesSaveDataPath(),
                                             Qel::DatabaseUtils::getMovedSaveDataPath()));
-        gameserver::PlayerRegistration registration;
-        registration.uuid = "2a4c6e80-1b3d-4f5a-8c7e-9d0b1a2c3e4f";
-        registration.version = "1.0";
-        registration.os = "Android";
-        registration.lang = "ja";
-        const std::string id = std::to_string(store->registerPlayer(registration));
+        const std::string uuid = "2a4c6e80-1b3d-4f5a-8c7e-9d0b1a2c3e4f";
+        const std::string id = std::to_string(e2e_support::registerPlayer(*store, uuid));
         testing_support::FixtureDatabase::exec(
             Qel::DatabaseUtils::getMovedSaveDataPath(),
             "INSERT INTO player_state (uuid, id, bring_up_now, game_play_time, " + columns + ") VALUES ('" +
-                registration.uuid + "', " + id + ", 1, " + std::to_string(SERVER_TIME) + ", " + values + ");");
+                uuid + "', " + id + ", 1, " + std::to_string(SERVER_TIME) + ", " + values + ");");
     }
     // Taps the talk like a player, half a second apart, until the condition holds.
     bool tapUntil(const std::function<bool()>& condition, int most = 20) {
@@ -99,22 +50,6 @@ protected:
         ASSERT_TRUE(harness.runUntil([] { return shows("DecisiveBattleScene"); }, 10));
     }
     static SingleButtonDialog* dialog() { return firstNodeOf<SingleButtonDialog>(shownScene()); }
-    static int64_t savedInt(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-    }
-    static PlayerState savedRow() {
-        PlayerState row;
-        row.init();
-        return row;
-    }
-
-    testing_support::TempDir storeDir;
-    std::unique_ptr<gameserver::SqlitePlayerStore> store;
-    std::unique_ptr<gameserver::GameServer> server;
-    Harness harness;
-    GameApplication app;
 };
 
 TEST_F(StoryE2eTest, AFirstLaunchTapsThroughTheFirstStoryToTheHomeScreenWithAFullGrill) {

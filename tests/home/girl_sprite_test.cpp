@@ -33,10 +33,6 @@ protected:
         model()->resume();
     }
 
-    static void send(const std::string& eventName) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
-    }
-
     // Whether the model counts its stand-still time again, that is whether the girl has
     // answered its last move request: two long model steps then bring the next request
     // (which goes to nobody, so the model waits for an answer again). The girl hears

@@ -61,9 +61,6 @@ protected:
         }
         return n;
     }
-    static void send(const std::string& name) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name);
-    }
 
     MeatJurneyDialog* dialog = nullptr;
 };

@@ -170,6 +170,10 @@ protected:
 
     static MainGameModel* model() { return GameDirector::getInstance().get_main_game_model(); }
     static PlayerState* player() { return EntityManager::getInstance().get_player_state(); }
+    // A custom event, as the game's other side would send it.
+    static void send(const std::string& eventName) {
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
+    }
 
     // Saved values.
     static int64_t savedInt(const std::string& sql) {

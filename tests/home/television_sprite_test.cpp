@@ -25,9 +25,6 @@ protected:
         const engine::Rect box = tv->getBoundingBox();
         return engine::Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
     }
-    static void send(const std::string& eventName) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
-    }
 
     TelevisionSprite* tv = nullptr;
     EventLog log{{MainGameModel::NOTICE_SHOW_VIDEO_ADS_DIALOG, TelevisionSprite::NOTICE_TUTORIAL_HIGHLIGHT_TV,

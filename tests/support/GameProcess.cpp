@@ -30,14 +30,6 @@ bool GameProcess::start(const std::string& program, const std::vector<std::strin
     return spawned == 0;
 }
 
-bool GameProcess::running() {
-    if (_reaped) return false;
-    int status = 0;
-    if (waitpid(_pid, &status, WNOHANG) == 0) return true;
-    _reaped = true;
-    return false;
-}
-
 int GameProcess::wait(std::chrono::milliseconds deadline) {
     if (_reaped) return -1;
     const auto until = std::chrono::steady_clock::now() + deadline;

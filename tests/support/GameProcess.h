@@ -18,7 +18,6 @@ public:
     int wait(std::chrono::milliseconds deadline);
     // SIGKILL now, then reaps it. Returns whether it was still running when killed.
     bool kill();
-    bool running();
     ~GameProcess();
 
     // The whole log file as text.
