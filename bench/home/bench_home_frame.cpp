@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "AlgorithmUtils.h"
-#include "DatabaseUtils.h"
-#include "EntityManager.h"
-#include "FixtureDatabase.h"
 #include "GameDirector.h"
 #include "Harness.h"
-#include "ImageUtils.h"
+#include "HomeStage.h"
 #include "MainGameModel.h"
 #include "MainGameScene.h"
 #include "MeatSprite.h"
@@ -42,23 +39,7 @@ public:
     HomeFrame() {
         engine::setLogSink([](const std::string&) {});
         Qel::AlgorithmUtils::setSeedSource([] { return 12345u; });
-        if (!Qel::DatabaseUtils::initDatabases()) throw std::runtime_error("databases");
-        testing_support::FixtureDatabase::exec(
-            Qel::DatabaseUtils::getMovedSaveDataPath(),
-            "UPDATE meats SET enable = 1 WHERE code IN ('001', '004', '007', '010', '013', '016');"
-            "INSERT INTO player_state (uuid, id, bring_up_now, current_stage, game_play_time, next_gush_time,"
-            " display_ads_dialog_time, meat_max_number, reviewed, next_visit_men_time) VALUES ('u', 1, 1, '003', " +
-                std::to_string(START_TIME) + ", " + std::to_string(START_TIME) + ", " + std::to_string(START_TIME) +
-                ", " + std::to_string(MEATS) + ", 1, " + std::to_string(START_TIME + 86400) + ");");
-        EntityManager::getInstance().init();
-        if (!server.setGameClock(harness, START_TIME)) throw std::runtime_error("clock");
-        for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist", "boys_01.plist",
-                                  "talk.plist", "success.plist"}) {
-            Qel::ImageUtils::loadSpriteFrames(sheet);
-        }
-        model()->init();
-        model()->gushMeatToMax();
-        engine::Director::getInstance()->runWithScene(MainGameScene::createScene());
+        bench_home::openFullHome(harness, server, START_TIME, MEATS, false);
         harness.advance(7.0);  // the building overlay gone, every meat burnt and smoking
         model()->touchedOnAmazingRice();
         harness.advance(1.1);  // the fever's intro over, its banner looping

@@ -19,14 +19,8 @@
 #include <vector>
 
 #include "AlgorithmUtils.h"
-#include "DatabaseUtils.h"
-#include "EntityManager.h"
-#include "FixtureDatabase.h"
-#include "GameDirector.h"
 #include "Harness.h"
-#include "ImageUtils.h"
-#include "MainGameModel.h"
-#include "MainGameScene.h"
+#include "HomeStage.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "sdl/SdlBackend.h"
@@ -77,8 +71,6 @@ constexpr int64_t START_TIME = 1700000000;
 constexpr float FRAME = 1.0f / 30;
 constexpr int MEATS = 12;
 
-MainGameModel* model() { return GameDirector::getInstance().get_main_game_model(); }
-
 testing_support::Harness::Options windowSize() {
     testing_support::Harness::Options o;
     o.frameSize = engine::Size(640, 1136);
@@ -99,24 +91,7 @@ public:
         options.audio = false;
         window = std::make_unique<engine::sdl::SdlBackend>(options);
         if (!window->init()) throw std::runtime_error("no window: " + window->getError());
-        if (!Qel::DatabaseUtils::initDatabases()) throw std::runtime_error("databases");
-        testing_support::FixtureDatabase::exec(
-            Qel::DatabaseUtils::getMovedSaveDataPath(),
-            "UPDATE meats SET enable = 1 WHERE code IN ('001', '004', '007', '010', '013', '016');"
-            "INSERT INTO player_state (uuid, id, bring_up_now, current_stage, game_play_time, next_gush_time,"
-            " display_ads_dialog_time, meat_max_number, reviewed, next_visit_men_time, tutorial_grill_done,"
-            " tutorial_journey_done, tutorial_tv_done, tutorial_unlock_done) VALUES ('u', 1, 1, '003', " +
-                std::to_string(START_TIME) + ", " + std::to_string(START_TIME) + ", " + std::to_string(START_TIME) +
-                ", " + std::to_string(MEATS) + ", 1, " + std::to_string(START_TIME + 86400) + ", 1, 1, 1, 1);");
-        EntityManager::getInstance().init();
-        if (!server.setGameClock(harness, START_TIME)) throw std::runtime_error("clock");
-        for (const char* sheet : {"bg_01.plist", "meat_01.plist", "parts_01.plist", "parts_02.plist", "boys_01.plist",
-                                  "talk.plist", "success.plist"}) {
-            Qel::ImageUtils::loadSpriteFrames(sheet);
-        }
-        model()->init();
-        model()->gushMeatToMax();
-        engine::Director::getInstance()->runWithScene(MainGameScene::createScene());
+        bench_home::openFullHome(harness, server, START_TIME, MEATS, true);
         for (int i = 0; i < 60; ++i) window->step(FRAME);  // the building overlay gone, the meats roasting
     }
     ~WindowHome() {

@@ -146,10 +146,10 @@ struct GameServer::Impl {
 
     std::mutex sessionsMutex;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-    bool stopping = false;  // guarded by sessionsMutex
+    // Set by stop() before it takes the sessions; read under sessionsMutex by enter(), so a
+    // session either is taken or finds it set.
     std::atomic<bool> stopRequested{false};
     bool started = false;
-    bool stopped = false;
 
     Impl(PlayerStore& s, ServerSettings options)
         : store(s), settings(std::move(options)), maintenance(settings.maintenance) {}
@@ -184,12 +184,16 @@ struct GameServer::Impl {
             if (field.first == "uuid" && !uuidField) uuidField = &field.second;
         }
         if (uuidField) reply.note = "uuid=" + uuidTag(toLowerAscii(*uuidField));
-        reply.body = registrationCode(req, fields);
+        std::string storageNote;
+        reply.body = registrationCode(req, fields, storageNote);
         reply.note += (reply.note.empty() ? "" : " ") + std::string("reply=") + escapeForLog(reply.body);
+        if (!storageNote.empty()) reply.note += ' ' + storageNote;
         return reply;
     }
 
-    std::string registrationCode(const Request& req, const std::vector<std::pair<std::string, std::string>>& fields) {
+    // When the store fails, `storageNote` receives what the log line adds about it.
+    std::string registrationCode(const Request& req, const std::vector<std::pair<std::string, std::string>>& fields,
+                                 std::string& storageNote) {
         if (inMaintenance()) return kMaintenanceReply;
         // Fields come from the form body only, exactly once each.
         if (req.target().find('?') != beast::string_view::npos) return kBadForm;
@@ -230,7 +234,6 @@ struct GameServer::Impl {
             return kStorageFailure;
         }
     }
-    static thread_local std::string storageNote;
 
     // Everything but a registration: answered on the connection's own thread.
     Reply route(const Request& req, const std::string& path) {
@@ -267,8 +270,6 @@ struct GameServer::Impl {
         sessions.erase(session);
     }
 };
-
-thread_local std::string GameServer::Impl::storageNote;
 
 namespace {
 
@@ -453,11 +454,6 @@ private:
             net::post(*_server.storeWorkers,
                       [self = shared_from_this(), work = net::make_work_guard(_socket.get_executor())] {
                           Reply reply = self->_server.registration(self->_parser->get());
-                          std::string& storage = GameServer::Impl::storageNote;
-                          if (!storage.empty()) {
-                              reply.note += ' ' + storage;
-                              storage.clear();
-                          }
                           net::post(self->_socket.get_executor(),
                                     [self, reply = std::move(reply)]() mutable { self->send(std::move(reply)); });
                       });
@@ -470,25 +466,30 @@ private:
         const bool head = _parser && _parser->is_header_done() && _parser->get().method() == http::verb::head;
         const bool keepAlive = _parser && _parser->is_header_done() && _parser->get().keep_alive();
         _close = reply.close || !keepAlive || ++_served >= kKeepAliveRequests || _stopAsked;
+        _note = std::move(reply.note);
+        _status = reply.status;
+        compose(std::move(reply), head, _close);
+        _state = State::Writing;
+        arm(kWriteDeadline);
+        http::async_write(_socket, *_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
+            self->onWritten(ec);
+        });
+    }
+
+    // The reply's response, ready to write; a reply to HEAD keeps only the length of its body.
+    void compose(Reply reply, bool head, bool close) {
         _response.emplace();
         _response->version(11);
         _response->result(static_cast<unsigned>(reply.status));
         _response->set(http::field::content_type, reply.type);
         if (reply.allow) _response->set(http::field::allow, reply.allow);
-        _response->keep_alive(!_close);
+        _response->keep_alive(!close);
         if (head) {
             _response->content_length(reply.body.size());
         } else {
             _response->body() = std::move(reply.body);
             _response->prepare_payload();
         }
-        _note = std::move(reply.note);
-        _status = reply.status;
-        _state = State::Writing;
-        arm(kWriteDeadline);
-        http::async_write(_socket, *_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
-            self->onWritten(ec);
-        });
     }
 
     void onWritten(const error_code& ec) {
@@ -527,14 +528,7 @@ private:
             _server.log(line);
         }
         if (_timedOut && partial) {
-            Reply reply = errorReply(408, true);
-            _response.emplace();
-            _response->version(11);
-            _response->result(http::status::request_timeout);
-            _response->set(http::field::content_type, kText);
-            _response->keep_alive(false);
-            _response->body() = std::move(reply.body);
-            _response->prepare_payload();
+            compose(errorReply(408, true), false, true);
             _state = State::Writing;
             arm(kWriteDeadline);
             return http::async_write(_socket, *_response,
@@ -598,7 +592,7 @@ private:
 
 bool GameServer::Impl::enter(Session* session, const std::shared_ptr<Session>& shared) {
     std::lock_guard<std::mutex> lock(sessionsMutex);
-    if (stopping) return false;
+    if (stopRequested) return false;
     sessions.emplace(session, shared);
     return true;
 }
@@ -671,14 +665,11 @@ int GameServer::start() {
 
 void GameServer::stop() {
     Impl& impl = *_impl;
-    if (!impl.started || impl.stopped) return;
-    impl.stopped = true;
-    impl.stopRequested = true;
+    if (!impl.started || impl.stopRequested.exchange(true)) return;
     // Held outside the lock: the last reference to a session may go with them.
     std::vector<std::shared_ptr<Session>> open;
     {
         std::lock_guard<std::mutex> lock(impl.sessionsMutex);
-        impl.stopping = true;
         for (auto& entry : impl.sessions) {
             if (std::shared_ptr<Session> session = entry.second.lock()) open.push_back(std::move(session));
         }

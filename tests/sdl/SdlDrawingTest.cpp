@@ -35,6 +35,21 @@ int brightPixels(const std::vector<uint8_t>& px, int width, int x0, int y0, int 
     return count;
 }
 
+// A clip at (100, 100), twice the size of its stencil, the picture (20 x 20: 80..120 each
+// way), over a white square larger than it; null when the picture cannot be read.
+ClippingNode* holedClipOverWhite(const std::string& picture, float threshold) {
+    auto* stencil = Sprite::create(picture);
+    if (!stencil) return nullptr;
+    auto* clip = ClippingNode::create(stencil);
+    clip->setAlphaThreshold(threshold);
+    clip->setPosition(100, 100);
+    clip->setScale(2);
+    auto* white = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
+    white->setPosition(-50, -50);
+    clip->addChild(white);
+    return clip;
+}
+
 }  // namespace
 
 class SdlDrawingTest : public SdlFixture {};
@@ -269,15 +284,8 @@ TEST_F(SdlDrawingTest, StencilBelowFullAlphaClipsToThePicturesPixelsInACapture) 
         SCOPED_TRACE(c.threshold);
         start(Size(400, 400), Size(200, 200));
         scene->addChild(LayerColor::create(Color4B(0, 0, 200, 255), 200, 200));
-        auto* stencil = Sprite::create(picture);
-        ASSERT_NE(stencil, nullptr);
-        auto* clip = ClippingNode::create(stencil);
-        clip->setAlphaThreshold(c.threshold);
-        clip->setPosition(100, 100);
-        clip->setScale(2);  // the stencil covers 80..120 each way
-        auto* white = LayerColor::create(Color4B(255, 255, 255, 255), 100, 100);
-        white->setPosition(-50, -50);
-        clip->addChild(white);
+        auto* clip = holedClipOverWhite(picture, c.threshold);
+        ASSERT_NE(clip, nullptr);
         auto* faint = LayerColor::create(Color4B(0, 255, 0, 128), 100, 2);  // half see-through: 112..116
         faint->setPosition(-50, 6);
         clip->addChild(faint);
@@ -308,6 +316,40 @@ TEST_F(SdlDrawingTest, StencilBelowFullAlphaClipsToThePicturesPixelsInACapture) 
         EXPECT_TRUE(sameColour(design(125, 100), 0, 0, 200)) << design(125, 100) << ": outside the stencil";
         EXPECT_TRUE(sameColour(design(84, 114), 127, 255, 127, 3)) << design(84, 114) << ": half green over white";
         EXPECT_TRUE(sameColour(design(70, 114), 0, 0, 200)) << design(70, 114);
+        engine::Director::getInstance()->reset();
+        backend.reset();
+    }
+}
+
+TEST_F(SdlDrawingTest, NothingShowsInsideAStencilThatMarksNothing) {
+    // An inner clip (the holed stencil, 80..120 each way) inside an outer one whose stencil,
+    // a 100-point square, lies on the screen or wholly off it.
+    const std::string picture = writable.file("holed.png");
+    ASSERT_TRUE(testing_support::writeSquareWithHole(picture, 20, 6));
+    struct Case {
+        float outerAt;
+        bool shows;
+    };
+    for (const Case& c : {Case{100, true}, Case{-300, false}}) {
+        SCOPED_TRACE(c.outerAt);
+        start(Size(200, 200), Size(200, 200));
+        scene->addChild(LayerColor::create(Color4B(0, 0, 200, 255), 200, 200));
+        auto* square = Sprite::create(picture);
+        ASSERT_NE(square, nullptr);
+        square->setScale(5);
+        square->setPosition(c.outerAt, c.outerAt);
+        auto* outer = ClippingNode::create(square);
+        outer->setAlphaThreshold(0.5f);
+        auto* inner = holedClipOverWhite(picture, 0.5f);
+        ASSERT_NE(inner, nullptr);
+        outer->addChild(inner);
+        scene->addChild(outer);
+        render();
+        const Pixel p = at(82, 200 - 100);  // marked by the inner stencil, outside the outer's hole
+        if (c.shows)
+            EXPECT_TRUE(sameColour(p, 255, 255, 255)) << p;
+        else
+            EXPECT_TRUE(sameColour(p, 0, 0, 200)) << p;
         engine::Director::getInstance()->reset();
         backend.reset();
     }

@@ -295,11 +295,7 @@ bool SdlBackend::renderToPixels(std::vector<uint8_t>& rgba, int& width, int& hei
         if (target) SDL_DestroyTexture(target);
         return false;
     }
-    _impl->renderer->setPresenting(false);
-    Director::getInstance()->drawScene(_impl->renderer.get());
-    _impl->renderer->setPresenting(true);
-    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    const bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    const bool ok = _impl->renderer->drawSceneToPixels(rgba, width, height);
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_DestroyTexture(target);
     if (!ok) log("SdlBackend: cannot read the picture back: %s", SDL_GetError());

@@ -90,6 +90,15 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     applyClip();
 }
 
+bool SdlRenderer::drawSceneToPixels(std::vector<uint8_t>& rgba, int width, int height) {
+    const bool presenting = _presenting;
+    _presenting = false;
+    Director::getInstance()->drawScene(this);
+    _presenting = presenting;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
 void SdlRenderer::endFrame() {
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_presenting) SDL_RenderPresent(_renderer);
@@ -155,7 +164,7 @@ void SdlRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, boo
                               const AffineTransform& toWorld, const Color4B& tint, bool flipX, bool flipY) {
     const Route where = route();
     if (where == Route::STENCIL) {
-        _stencils.back().mask->addTexture(texture, texRect, rotated, quadSize, toWorld, tint, flipX, flipY);
+        _stencils.making()->addTexture(texture, texRect, rotated, quadSize, toWorld, tint, flipX, flipY);
         return;
     }
     if (where == Route::DROP || !texture || tint.a == 0 || quadSize.width <= 0 || quadSize.height <= 0) return;
@@ -184,7 +193,7 @@ void SdlRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, boo
 void SdlRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4B& color, const AffineTransform& toWorld) {
     const Route where = route();
     if (where == Route::STENCIL) {
-        _stencils.back().mask->addPolygon(points, color, toWorld);
+        _stencils.making()->addPolygon(points, color, toWorld);
         return;
     }
     if (where == Route::DROP || points.size() < 3 || color.a == 0) return;
@@ -280,10 +289,9 @@ void SdlRenderer::popClip() {
 // ---- Stencils ----
 
 SdlRenderer::Route SdlRenderer::route() const {
-    if (_stencils.empty()) return Route::PAINT;
-    const Stencil& top = _stencils.back();
-    if (top.making) return Route::STENCIL;
-    return top.empty ? Route::DROP : Route::PAINT;
+    if (_stencils.making()) return Route::STENCIL;
+    const StencilMask* active = _stencils.active();
+    return active && active->getBounds().empty() ? Route::DROP : Route::PAINT;
 }
 
 SDL_Texture* SdlRenderer::outputTexture(std::vector<SDL_Texture*>& pool, size_t depth, int access) {
@@ -302,28 +310,15 @@ void SdlRenderer::beginStencil(float alphaThreshold) {
     worldToOutput.d = -_scaleY;
     worldToOutput.tx = _originX;
     worldToOutput.ty = _outputHeight - _originY;
-    Stencil level;
-    level.mask = std::make_unique<StencilMask>(worldToOutput, alphaThreshold);
-    _stencils.push_back(std::move(level));
+    _stencils.begin(worldToOutput, alphaThreshold);
 }
 
 void SdlRenderer::endStencil() {
-    if (_stencils.empty() || !_stencils.back().making) return;
-    Stencil& level = _stencils.back();
-    level.making = false;
+    if (!_stencils.making()) return;
     const SDL_Rect clip = _clips.empty() ? _viewport : _clips.back();
-    const StencilMask* outer = nullptr;
-    for (size_t i = _stencils.size() - 1; i-- > 0;)
-        if (!_stencils[i].making && !_stencils[i].empty) {
-            outer = _stencils[i].mask.get();
-            break;
-        }
-    level.mask->finish({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h}, outer);
-    const StencilMask::Bounds& b = level.mask->getBounds();
-    if (b.empty()) {
-        level.empty = true;
-        return;
-    }
+    const StencilMask::Bounds& b = _stencils.end({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h})->getBounds();
+    if (b.empty()) return;  // what follows draws nothing
+    StencilLayer& level = _stencils.top();
     level.area = SDL_Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
     SDL_Texture* layer = SDL_RenderTargetSupported(_renderer)
                              ? outputTexture(_layers, _stencils.size() - 1, SDL_TEXTUREACCESS_TARGET)
@@ -347,10 +342,15 @@ void SdlRenderer::endStencil() {
 }
 
 void SdlRenderer::popStencil() {
-    if (_stencils.empty()) return;
-    Stencil level = std::move(_stencils.back());
-    _stencils.pop_back();
-    if (level.making || level.empty) return;
+    if (_stencils.size() == 0) return;
+    const StencilMask* mask = _stencils.active();  // null when popped while being made
+    if (mask && !mask->getBounds().empty()) layOver(*mask, _stencils.top(), _stencils.size() - 1);
+    _stencils.pop();
+}
+
+// Ends the clip and the layer of a stencil that marks something, and lays what was drawn
+// under it over the output.
+void SdlRenderer::layOver(const StencilMask& mask, const StencilLayer& level, size_t depth) {
     _clips.pop_back();
     if (!level.layered) {
         applyClip();
@@ -371,14 +371,14 @@ void SdlRenderer::popStencil() {
         uint8_t* px = &_readback[static_cast<size_t>(y) * area.w * 4];
         for (int x = 0; x < area.w; ++x, px += 4) {
             const unsigned a = px[3];
-            if (a == 0 || !level.mask->covers(area.x + x, area.y + y)) {
+            if (a == 0 || !mask.covers(area.x + x, area.y + y)) {
                 px[0] = px[1] = px[2] = px[3] = 0;
             } else if (a < 255) {
                 for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(std::min(255u, (px[k] * 255u + a / 2) / a));
             }
         }
     }
-    SDL_Texture* upload = outputTexture(_uploads, _stencils.size(), SDL_TEXTUREACCESS_STREAMING);
+    SDL_Texture* upload = outputTexture(_uploads, depth, SDL_TEXTUREACCESS_STREAMING);
     if (!upload || SDL_UpdateTexture(upload, &area, _readback.data(), area.w * 4) != 0) {
         log("SdlRenderer: cannot lay a stencil layer over the output: %s", SDL_GetError());
         return;

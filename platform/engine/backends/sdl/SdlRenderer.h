@@ -17,7 +17,6 @@
 // renderer without target textures clips to the mask's bounds instead.
 #include <SDL.h>
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +53,10 @@ public:
     void popStencil() override;
 
     void setPresenting(bool presenting) { _presenting = presenting; }
+    // Draws the running scene into the current target without presenting it and reads it
+    // back: RGBA, top row first, `width` x `height` (the target's size). False when it cannot
+    // be read.
+    bool drawSceneToPixels(std::vector<uint8_t>& rgba, int width, int height);
     // Frees every cached texture and text (before the SDL renderer goes).
     void clearCaches();
     size_t cachedTextureCount() const { return _textures.size(); }
@@ -75,18 +78,18 @@ private:
     };
     CachedTexture* textureFor(const Texture2D* texture);
     CachedText* textFor(const std::string& utf8, const TextStyle& style);
-    struct Stencil {
-        std::unique_ptr<StencilMask> mask;
-        bool making = true;             // between beginStencil and endStencil
-        bool empty = false;             // marks nothing: what follows draws nothing
+    // What a finished stencil that marks something draws through.
+    struct StencilLayer {
         bool layered = false;           // drawing into a layer texture
         SDL_Texture* previousTarget = nullptr;
         SDL_Rect area{0, 0, 0, 0};      // the mask's bounds within the clip, output pixels
     };
-    // What a draw should do now: paint, add to the stencil being made, or nothing.
+    // What a draw should do now: paint, add to the stencil being made, or nothing (under a
+    // stencil that marks nothing).
     enum class Route { PAINT, STENCIL, DROP };
     Route route() const;
     SDL_Texture* outputTexture(std::vector<SDL_Texture*>& pool, size_t depth, int access);
+    void layOver(const StencilMask& mask, const StencilLayer& level, size_t depth);
     void applyClip();
     void drawQuad(SDL_Texture* texture, const Vec2 corners[4], const SDL_FPoint uv[4], const SDL_Color& color);
 
@@ -99,7 +102,7 @@ private:
     SDL_Rect _viewport{0, 0, 0, 0};
     std::vector<SDL_Rect> _clips;
     bool _additive = false;
-    std::vector<Stencil> _stencils;
+    StencilStack<StencilLayer> _stencils;
     std::vector<SDL_Texture*> _layers, _uploads;  // per stencil depth, output-sized, kept
     int _outputWidth = 0;
     std::vector<uint8_t> _readback;

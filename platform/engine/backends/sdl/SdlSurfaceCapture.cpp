@@ -70,14 +70,9 @@ bool SdlSurfaceCapture::renderToPixels(std::vector<uint8_t>& rgba, int& width, i
     SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     bool ok = software != nullptr;
     if (ok) {
-        {
-            // Its caches hold textures of this renderer: it goes first.
-            SdlRenderer renderer(software, _impl->text);
-            renderer.setPresenting(false);
-            director->drawScene(&renderer);
-        }
-        rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-        ok = SDL_RenderReadPixels(software, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+        // Its caches hold textures of this renderer: it goes first.
+        SdlRenderer renderer(software, _impl->text);
+        ok = renderer.drawSceneToPixels(rgba, width, height);
     }
     if (!ok) log("SdlSurfaceCapture: cannot draw off screen: %s", SDL_GetError());
     if (software) SDL_DestroyRenderer(software);

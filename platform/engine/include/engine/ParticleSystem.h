@@ -63,11 +63,7 @@ public:
     Mode getEmitterMode() const { return _mode; }
     Texture2D* getTexture() const { return _texture; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     bool isBlendAdditive() const { return _blendFunc.isAdditive(); }
-    void setBlendAdditive(bool additive) {
-        _blendFunc = additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    }
 
     void update(float dt) override;
     void draw(Renderer* renderer, const AffineTransform& toWorld) override;

@@ -12,7 +12,6 @@
 // is tested by the alpha of its real pixels (read from its file), though what is painted stays
 // a placeholder. beginFrame clears the canvas to opaque black.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,13 +51,7 @@ private:
     std::vector<uint8_t> _pixels;
     std::vector<Rect> _clips;
     bool _additive = false;
-    struct Stencil {
-        std::unique_ptr<StencilMask> mask;
-        bool making = true;  // between beginStencil and endStencil
-    };
-    std::vector<Stencil> _stencils;
-    StencilMask* makingStencil() const;
-    const StencilMask* activeStencil() const;
+    StencilStack<> _stencils;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // polygon marks the pixels whose centres it holds when its colour's alpha is above it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Types.h"
@@ -58,6 +59,52 @@ private:
     std::vector<Shape> _shapes;
     Bounds _bounds;
     std::vector<uint8_t> _bits;
+};
+
+struct NoStencilExtra {};
+
+// The stencils a renderer has open, innermost last, each with what the renderer keeps for it
+// (`Extra`). Between begin and end a stencil is being made (making() takes the draws); from
+// end to pop it limits drawing (active()). Each lies within the one that encloses it, so under
+// a stencil that marks nothing nothing is drawn, whatever the stencils inside it mark.
+template <class Extra = NoStencilExtra>
+class StencilStack {
+public:
+    void clear() { _levels.clear(); }
+    std::size_t size() const { return _levels.size(); }
+    void begin(const AffineTransform& worldToGrid, float alphaThreshold) {
+        _levels.push_back(Level{std::make_unique<StencilMask>(worldToGrid, alphaThreshold), true, Extra{}});
+    }
+    // The stencil the draws now make, or null.
+    StencilMask* making() const {
+        return !_levels.empty() && _levels.back().making ? _levels.back().mask.get() : nullptr;
+    }
+    // The innermost finished stencil, or null (also while one is being made).
+    const StencilMask* active() const {
+        return !_levels.empty() && !_levels.back().making ? _levels.back().mask.get() : nullptr;
+    }
+    // Finishes the stencil being made within `limit` (the clip) and the enclosing stencil;
+    // null when none is being made.
+    const StencilMask* end(const StencilMask::Bounds& limit) {
+        StencilMask* mask = making();
+        if (!mask) return nullptr;
+        const StencilMask* outer = _levels.size() > 1 ? _levels[_levels.size() - 2].mask.get() : nullptr;
+        mask->finish(limit, outer);
+        _levels.back().making = false;
+        return mask;
+    }
+    Extra& top() { return _levels.back().extra; }  // the innermost one's; not on an empty stack
+    void pop() {
+        if (!_levels.empty()) _levels.pop_back();
+    }
+
+private:
+    struct Level {
+        std::unique_ptr<StencilMask> mask;
+        bool making;
+        Extra extra;
+    };
+    std::vector<Level> _levels;
 };
 
 }  // namespace engine

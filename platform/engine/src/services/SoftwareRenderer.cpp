@@ -33,37 +33,25 @@ void SoftwareRenderer::beginFrame(const Size& designSize) {
     _additive = false;
 }
 
-StencilMask* SoftwareRenderer::makingStencil() const {
-    return !_stencils.empty() && _stencils.back().making ? _stencils.back().mask.get() : nullptr;
-}
-
-const StencilMask* SoftwareRenderer::activeStencil() const {
-    return !_stencils.empty() && !_stencils.back().making ? _stencils.back().mask.get() : nullptr;
-}
-
 void SoftwareRenderer::beginStencil(float alphaThreshold) {
     AffineTransform worldToGrid;  // one pixel a point, rows from the top
     worldToGrid.d = -1;
     worldToGrid.ty = static_cast<float>(_height);
-    _stencils.push_back({std::make_unique<StencilMask>(worldToGrid, alphaThreshold), true});
+    _stencils.begin(worldToGrid, alphaThreshold);
 }
 
 void SoftwareRenderer::endStencil() {
-    if (_stencils.empty() || !_stencils.back().making) return;
+    if (!_stencils.making()) return;
     StencilMask::Bounds limit{0, 0, _width, _height};
     if (!_clips.empty()) {
         const Rect& c = _clips.back();
         limit = StencilMask::Bounds{static_cast<int>(std::floor(c.getMinX())), static_cast<int>(std::floor(_height - c.getMaxY())),
                                     static_cast<int>(std::ceil(c.getMaxX())), static_cast<int>(std::ceil(_height - c.getMinY()))};
     }
-    const StencilMask* outer = _stencils.size() > 1 ? _stencils[_stencils.size() - 2].mask.get() : nullptr;
-    _stencils.back().mask->finish(limit, outer);
-    _stencils.back().making = false;
+    _stencils.end(limit);
 }
 
-void SoftwareRenderer::popStencil() {
-    if (!_stencils.empty()) _stencils.pop_back();
-}
+void SoftwareRenderer::popStencil() { _stencils.pop(); }
 
 Color4B SoftwareRenderer::colorForTexture(const std::string& path) {
     // FNV-1a; each channel kept in 64..255 so a picture never vanishes into the black background.
@@ -79,7 +67,7 @@ Color4B SoftwareRenderer::colorForTexture(const std::string& path) {
 void SoftwareRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, bool rotated,
                                    const Size& quadSize, const AffineTransform& toWorld, const Color4B& tint,
                                    bool flipX, bool flipY) {
-    if (StencilMask* stencil = makingStencil()) {
+    if (StencilMask* stencil = _stencils.making()) {
         stencil->addTexture(texture, texRect, rotated, quadSize, toWorld, tint, flipX, flipY);
         return;
     }
@@ -92,7 +80,7 @@ void SoftwareRenderer::drawTexture(const Texture2D* texture, const Rect& texRect
 
 void SoftwareRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4B& color,
                                    const AffineTransform& toWorld) {
-    if (StencilMask* stencil = makingStencil()) {
+    if (StencilMask* stencil = _stencils.making()) {
         stencil->addPolygon(points, color, toWorld);
         return;
     }
@@ -104,7 +92,7 @@ void SoftwareRenderer::fillPolygon(const std::vector<Vec2>& points, const Color4
 
 void SoftwareRenderer::drawText(const std::string& utf8, const TextStyle& style, const Size& box,
                                 const AffineTransform& toWorld, uint8_t opacity) {
-    if (makingStencil()) return;  // texts mark no stencil
+    if (_stencils.making()) return;  // texts mark no stencil
     Size text = Services::get().metrics().measure(utf8, style.fontName, style.fontSize, box.width);
     if (box.width > 0) text.width = std::min(text.width, box.width);
     if (box.height > 0) text.height = std::min(text.height, box.height);
@@ -141,7 +129,7 @@ void SoftwareRenderer::fillWorldPolygon(const std::vector<Vec2>& world, const Co
     if (world.size() < 3 || color.a == 0 || _width == 0 || _height == 0) return;
     Rect area(0, 0, static_cast<float>(_width), static_cast<float>(_height));
     if (!_clips.empty()) area = intersect(area, _clips.back());
-    const StencilMask* stencil = activeStencil();
+    const StencilMask* stencil = _stencils.active();
     if (stencil) {
         const StencilMask::Bounds& b = stencil->getBounds();
         area = intersect(area, Rect(static_cast<float>(b.x0), static_cast<float>(_height - b.y1),
