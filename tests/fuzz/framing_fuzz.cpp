@@ -1,8 +1,6 @@
 // The game server's request framing over a real socket: any bytes a client sends get
 // answers that are whole HTTP/1.1 status lines with codes the server uses, or silence and a
 // close, and the server keeps serving the next client.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "Sockets.h"
 #include "gameserver/GameServer.h"
 #include "gameserver/PlayerStore.h"
 
@@ -34,13 +33,8 @@ std::unique_ptr<gameserver::GameServer> server;
 int port = 0;
 
 int connectToServer() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = servertest::connectLoopback(port);
     FUZZ_CHECK(fd >= 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    FUZZ_CHECK(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
     return fd;
 }
 

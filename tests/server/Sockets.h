@@ -1,5 +1,6 @@
 #pragma once
-// Loopback sockets and child processes, shared by the server tests and the server benchmark.
+// Loopback sockets and child processes, shared by the server tests, the server benchmark and
+// the framing fuzz target.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
