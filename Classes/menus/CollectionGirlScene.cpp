@@ -5,6 +5,7 @@
 #include "CollectionGirlDialog.h"
 #include "CollectionModel.h"
 #include "Girl.h"
+#include "SceneWrap.h"
 #include "engine/Sprite.h"
 
 CollectionGirlScene::CollectionGirlScene(const std::string& frameName, float ratio)

@@ -5,6 +5,7 @@
 #include "CollectionMenDialog.h"
 #include "CollectionModel.h"
 #include "Men.h"
+#include "SceneWrap.h"
 #include "engine/Sprite.h"
 
 CollectionMensScene::CollectionMensScene(const std::string& frameName, float ratio)

@@ -6,10 +6,10 @@
 #include "ImageUtils.h"
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
+#include "SceneWrap.h"
 #include "SoundUtils.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -23,13 +23,7 @@ CollectionScene::CollectionScene() {
     model()->set_location(CollectionModel::TOP);
 }
 
-engine::Scene* CollectionScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    CollectionScene* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* CollectionScene::createScene() { return wrapInScene(create()); }
 
 CollectionScene* CollectionScene::create() { return engine::createHelper<CollectionScene>(); }
 

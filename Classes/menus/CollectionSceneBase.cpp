@@ -8,7 +8,6 @@
 #include "ImageUtils.h"
 #include "NativeButtonUtils.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
@@ -17,13 +16,6 @@
 CollectionSceneBase::CollectionSceneBase(const std::string& frameName, float /*ratio*/) : item_frame_name(frameName) {}
 
 CollectionModel* CollectionSceneBase::model() { return GameDirector::getInstance().get_collection_model(); }
-
-engine::Scene* CollectionSceneBase::wrapInScene(CollectionSceneBase* layer) {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
 
 CollectionSceneBase* CollectionSceneBase::initialised(CollectionSceneBase* layer) {
     if (layer && layer->init()) {

@@ -53,8 +53,6 @@ protected:
     CollectionSceneBase(const std::string& frameName, float ratio);
 
     static CollectionModel* model();
-    // Wraps a new list layer in a new scene; null when either fails.
-    static engine::Scene* wrapInScene(CollectionSceneBase* layer);
     // Initialises a list made with new: autoreleased, or deleted and null.
     static CollectionSceneBase* initialised(CollectionSceneBase* layer);
     // The full (untrimmed) height of the panel frame.

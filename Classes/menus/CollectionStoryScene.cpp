@@ -6,6 +6,7 @@
 #include "AutostretchLabel.h"
 #include "CollectionModel.h"
 #include "CollectionStoryImageDialog.h"
+#include "SceneWrap.h"
 #include "StageImage.h"
 #include "StageImagesDao.h"
 #include "Stages.h"

@@ -6,11 +6,11 @@
 #include "NativeButtonUtils.h"
 #include "PlayerState.h"
 #include "SceneManager.h"
+#include "SceneWrap.h"
 #include "SocialUtils.h"
 #include "SoundUtils.h"
 #include "UrlParam.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -21,13 +21,7 @@ bool finished(engine::ui::Widget::TouchEventType type) { return type == engine::
 
 }  // namespace
 
-engine::Scene* OptionScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    OptionScene* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* OptionScene::createScene() { return wrapInScene(create()); }
 
 OptionScene* OptionScene::create() { return engine::createHelper<OptionScene>(); }
 

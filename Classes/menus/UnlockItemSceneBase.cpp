@@ -11,7 +11,6 @@
 #include "UnlockSceneCommonUI.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
@@ -163,13 +162,6 @@ void UnlockItemSceneBase::rebuildItemList() {
     panel_list.clear();
     createItemListView();
     createItemList();
-}
-
-engine::Scene* UnlockItemSceneBase::wrapInScene(UnlockItemSceneBase* list) {
-    auto* scene = engine::Scene::create();
-    if (!scene || !list) return nullptr;
-    scene->addChild(list);
-    return scene;
 }
 
 AutostretchLabel* UnlockItemSceneBase::addPanelLabel(engine::Node* panel, const std::string& text, float size,

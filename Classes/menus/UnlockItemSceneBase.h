@@ -14,7 +14,6 @@ class SimpleDialogLayer;
 class UnlockSceneCommonUI;
 namespace engine {
 class EventCustom;
-class Scene;
 class Sprite;
 }  // namespace engine
 
@@ -67,8 +66,6 @@ protected:
     void openUnlockDialog(SimpleDialogLayer* dialog);
     // The whole list built again (journeys, meat counts).
     void rebuildItemList();
-    // A new scene holding the list screen (null when either is missing).
-    static engine::Scene* wrapInScene(UnlockItemSceneBase* list);
     // A standard label on a panel.
     static AutostretchLabel* addPanelLabel(engine::Node* panel, const std::string& text, float size,
                                            const engine::Vec2& anchor, const engine::Vec2& position,

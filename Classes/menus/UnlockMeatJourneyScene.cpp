@@ -4,6 +4,7 @@
 
 #include "AutostretchLabel.h"
 #include "GameDirector.h"
+#include "SceneWrap.h"
 #include "UnlockJourneyDialog.h"
 #include "UnlockMeatJourneySprite.h"
 #include "UnlockModel.h"

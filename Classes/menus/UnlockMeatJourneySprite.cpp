@@ -27,8 +27,6 @@ UnlockMeatJourneySprite* UnlockMeatJourneySprite::create(const Challenge& item) 
     return nullptr;
 }
 
-UnlockMeatJourneySprite::~UnlockMeatJourneySprite() { engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this); }
-
 bool UnlockMeatJourneySprite::init() {
     if (!engine::Sprite::init()) return false;
     // Invisible, the size of a whole panel.

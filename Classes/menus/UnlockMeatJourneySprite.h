@@ -17,7 +17,6 @@ public:
     inline static const std::string _PANEL_FILENAME = "p_niku_unlockbase1.png";
 
     static UnlockMeatJourneySprite* create(const Challenge& item);
-    ~UnlockMeatJourneySprite() override;
     bool init() override;
     void addTouchEvent();
     void judgeForTouch(engine::Touch* touch);

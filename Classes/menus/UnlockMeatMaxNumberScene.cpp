@@ -4,6 +4,7 @@
 
 #include "AutostretchLabel.h"
 #include "GameDirector.h"
+#include "SceneWrap.h"
 #include "UnlockMeatNumberDialog.h"
 #include "UnlockMeatNumberSprite.h"
 #include "UnlockModel.h"

@@ -27,8 +27,6 @@ UnlockMeatNumberSprite* UnlockMeatNumberSprite::create(const MeatNumber& item) {
     return nullptr;
 }
 
-UnlockMeatNumberSprite::~UnlockMeatNumberSprite() { engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this); }
-
 bool UnlockMeatNumberSprite::init() {
     if (!engine::Sprite::init()) return false;
     // Invisible, the size of a whole panel.

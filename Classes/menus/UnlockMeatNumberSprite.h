@@ -17,7 +17,6 @@ public:
     inline static const std::string _PANEL_FILENAME = "p_niku_unlockbase1.png";
 
     static UnlockMeatNumberSprite* create(const MeatNumber& item);
-    ~UnlockMeatNumberSprite() override;
     bool init() override;
     void addTouchEvent();
     void judgeForTouch(engine::Touch* touch);

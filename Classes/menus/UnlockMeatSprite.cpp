@@ -34,10 +34,6 @@ UnlockMeatSprite* UnlockMeatSprite::create(const Meat& meat) {
     return nullptr;
 }
 
-UnlockMeatSprite::~UnlockMeatSprite() {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-}
-
 bool UnlockMeatSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!engine::Sprite::initWithSpriteFrame(frame)) return false;
     addTouchEvent();

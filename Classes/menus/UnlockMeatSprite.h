@@ -20,7 +20,6 @@ public:
 
     // Null (and a log line) when the meat's shop picture is not in the frame cache.
     static UnlockMeatSprite* create(const Meat& meat);
-    ~UnlockMeatSprite() override;
     bool initWithSpriteFrame(engine::SpriteFrame* frame) override;
     void addTouchEvent();
     void addTutorialArrow();

@@ -6,6 +6,7 @@
 #include "GameDirector.h"
 #include "Meat.h"
 #include "MeatCategoryList.h"
+#include "SceneWrap.h"
 #include "SingleButtonDialog.h"
 #include "StringUtils.h"
 #include "UiUtils.h"

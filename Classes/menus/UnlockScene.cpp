@@ -5,12 +5,12 @@
 #include "ImageUtils.h"
 #include "NativeButtonUtils.h"
 #include "SceneManager.h"
+#include "SceneWrap.h"
 #include "SoundUtils.h"
 #include "UiUtils.h"
 #include "UnlockModel.h"
 #include "UnlockSceneCommonUI.h"
 #include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -26,13 +26,7 @@ UnlockScene::UnlockScene() {
 
 UnlockScene* UnlockScene::create() { return engine::createHelper<UnlockScene>(); }
 
-engine::Scene* UnlockScene::createScene() {
-    auto* scene = engine::Scene::create();
-    auto* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* UnlockScene::createScene() { return wrapInScene(create()); }
 
 bool UnlockScene::init() {
     if (!engine::Layer::init()) return false;

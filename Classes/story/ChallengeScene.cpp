@@ -19,6 +19,9 @@ namespace {
 
 Qel::SoundUtils& sound() { return Qel::SoundUtils::getInstance(); }
 
+const std::string* const EFFECTS[] = {&ChallengeModel::EFFECT_FAIL, &ChallengeModel::EFFECT_SUCCESS,
+                                      &ChallengeScene::EFFECT_DRUM_ROLL, &ChallengeScene::EFFECT_POINT_GET};
+
 }  // namespace
 
 engine::Scene* ChallengeScene::createScene() { return wrapInScene<ChallengeScene>("ChallengeScene"); }
@@ -53,30 +56,19 @@ void ChallengeScene::addChallengeTitle() {
 
 void ChallengeScene::addTopBar() {
     TalkSceneBase::addTopBar();
-    const engine::Size bar = top_bar->getContentSize();
-    if (auto* title = Qel::UiUtils::createStandardLabel(model()->getChallengeTitleString(), 32)) {
-        title->enableAutostretchToWidth(0.7f * bar.width);
-        title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        title->setPosition(bar.width / 2, bar.height / 2);
-        title->setTextColor(engine::Color4B::BLACK);
-        top_bar->addChild(title);
+    if (AutostretchLabel* title = addTopBarTitle(model()->getChallengeTitleString())) {
+        title->enableAutostretchToWidth(0.7f * top_bar->getContentSize().width);
     }
 }
 
 void ChallengeScene::preloadSounds() {
     sound().preloadBackgroundMusic(BGM);
-    for (const std::string& effect : {ChallengeModel::EFFECT_FAIL, ChallengeModel::EFFECT_SUCCESS, EFFECT_DRUM_ROLL,
-                                      EFFECT_POINT_GET}) {
-        sound().preloadEffect(effect);
-    }
+    for (const std::string* effect : EFFECTS) sound().preloadEffect(*effect);
 }
 
 void ChallengeScene::unloadSounds() {
     TalkSceneBase::unloadSounds();
-    for (const std::string& effect : {ChallengeModel::EFFECT_FAIL, ChallengeModel::EFFECT_SUCCESS, EFFECT_DRUM_ROLL,
-                                      EFFECT_POINT_GET}) {
-        sound().unloadEffect(effect);
-    }
+    for (const std::string* effect : EFFECTS) sound().unloadEffect(*effect);
 }
 
 void ChallengeScene::onEnterTransitionDidFinish() {

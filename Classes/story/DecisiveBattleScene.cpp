@@ -1,13 +1,11 @@
 #include "DecisiveBattleScene.h"
 
-#include "AutostretchLabel.h"
 #include "DecisiveBattleModel.h"
 #include "GameDirector.h"
 #include "SceneManager.h"
 #include "SceneWrap.h"
 #include "SingleButtonDialog.h"
 #include "SoundUtils.h"
-#include "UiUtils.h"
 #include "engine/Actions.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Sprite.h"
@@ -54,13 +52,7 @@ void DecisiveBattleScene::unloadSounds() {
 
 void DecisiveBattleScene::addTopBar() {
     TalkSceneBase::addTopBar();
-    const engine::Size bar = top_bar->getContentSize();
-    if (auto* title = Qel::UiUtils::createStandardLabel(model()->getStageTitlte(), 32)) {
-        title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        title->setPosition(bar.width / 2, bar.height / 2);
-        title->setTextColor(engine::Color4B::BLACK);
-        top_bar->addChild(title);
-    }
+    addTopBarTitle(model()->getStageTitlte());
 }
 
 void DecisiveBattleScene::onEnterTransitionDidFinish() {

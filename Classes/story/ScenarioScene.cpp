@@ -1,13 +1,11 @@
 #include "ScenarioScene.h"
 
-#include "AutostretchLabel.h"
 #include "GameDirector.h"
 #include "MainGameModel.h"
 #include "ScenarioModel.h"
 #include "SceneManager.h"
 #include "SceneWrap.h"
 #include "SoundUtils.h"
-#include "UiUtils.h"
 #include "engine/Actions.h"
 #include "engine/Button.h"
 #include "engine/Scene.h"
@@ -28,13 +26,8 @@ void ScenarioScene::preloadSounds() { Qel::SoundUtils::getInstance().preloadBack
 
 void ScenarioScene::addTopBar() {
     TalkSceneBase::addTopBar();
+    addTopBarTitle(model()->getStageTitlte());
     const engine::Size bar = top_bar->getContentSize();
-    if (auto* title = Qel::UiUtils::createStandardLabel(model()->getStageTitlte(), 32)) {
-        title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        title->setPosition(bar.width / 2, bar.height / 2);
-        title->setTextColor(engine::Color4B::BLACK);
-        top_bar->addChild(title);
-    }
     auto* skip = engine::ui::Button::create("button_cancel1.png", "button_cancel2.png", "button_cancel2.png",
                                             engine::ui::TextureResType::PLIST);
     if (!skip) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AdsUtils.h"
+#include "AutostretchLabel.h"
 #include "CameraButton.h"
 #include "ImageUtils.h"
 #include "SnsButtonBar.h"
@@ -252,6 +253,17 @@ void TalkSceneBase::showNextLineOf(TalkModelBase* model) {
 void TalkSceneBase::finishShowing(engine::Node* node, TalkModelBase* model) {
     if (node) node->setVisible(true);
     model->finishOutputScreen();
+}
+
+AutostretchLabel* TalkSceneBase::addTopBarTitle(const std::string& text) {
+    AutostretchLabel* title = Qel::UiUtils::createStandardLabel(text, 32);
+    if (!title) return nullptr;
+    const engine::Size bar = top_bar->getContentSize();
+    title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    title->setPosition(bar.width / 2, bar.height / 2);
+    title->setTextColor(engine::Color4B::BLACK);
+    top_bar->addChild(title);
+    return title;
 }
 
 engine::Node* TalkSceneBase::playHangingAnimation(const std::string& stem, const std::function<void()>& lastFrame,

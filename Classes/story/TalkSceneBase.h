@@ -27,6 +27,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
+class AutostretchLabel;
 class TalkModelBase;
 
 class TalkSceneBase : public engine::Layer {
@@ -80,6 +81,8 @@ protected:
     // item and free the model.
     void showNextLineOf(TalkModelBase* model);
     static void finishShowing(engine::Node* node, TalkModelBase* model);
+    // The screen's title, black, at the centre of the top bar (null when it cannot be made).
+    AutostretchLabel* addTopBarTitle(const std::string& text);
     // An editor animation hanging from the layer's top centre at the modal depth, played once
     // (StoryAnimation: a missing file runs the last-frame step on the next frame).
     engine::Node* playHangingAnimation(const std::string& stem, const std::function<void()>& lastFrame,
