@@ -4,8 +4,6 @@
 // custom events.
 #include <gtest/gtest.h>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <initializer_list>
 #include <string>
@@ -14,6 +12,7 @@
 #include "DatabaseUtils.h"
 #include "EntityManager.h"
 #include "FixtureDatabase.h"
+#include "GameData.h"
 #include "GameDirector.h"
 #include "Harness.h"
 #include "PlayerState.h"
@@ -100,11 +99,7 @@ protected:
     static PlayerState* player() { return gamePlayer(); }
 
     // A number from the save database.
-    static int64_t saved(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-    }
+    static int64_t saved(const std::string& sql) { return testing_support::savedInt(sql); }
     static void runSave(const std::string& sql) {
         testing_support::FixtureDatabase::exec(Qel::DatabaseUtils::getMovedSaveDataPath(), sql);
     }

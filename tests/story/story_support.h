@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include "AlgorithmUtils.h"
@@ -142,16 +140,8 @@ protected:
     // A tap where no button is: the talk's own area.
     void tapTalk() { harness.tapAt(engine::Vec2(320, 500)); }
 
-    static int64_t savedInt(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getInt64() : -1;
-    }
-    static std::string savedText(const std::string& sql) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement statement(db, sql);
-        return statement.executeStep() ? statement.getColumn(0).getString() : std::string("<none>");
-    }
+    static int64_t savedInt(const std::string& sql) { return testing_support::savedInt(sql); }
+    static std::string savedText(const std::string& sql) { return testing_support::savedText(sql); }
     static int64_t savedPlayer(const std::string& column) { return savedInt("SELECT " + column + " FROM player_state"); }
 
     // Sounds by operation, with their files.
