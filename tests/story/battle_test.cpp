@@ -17,6 +17,7 @@ namespace {
 
 class BattleTest : public StoryTest {
 protected:
+    explicit BattleTest(bool withArt = true) : StoryTest(withArt) {}
     static DecisiveBattleModel* model() { return GameDirector::getInstance().get_decisive_battle_model(); }
     // The player on `stage` as `girl`, the databases ready.
     void prepareBattle(const std::string& stage, const std::string& girl, const std::string& saveSql = "") {
@@ -225,6 +226,46 @@ TEST_F(BattleTest, ALossGoesHomeRightAfterTheLastResultLine) {
     harness.advance(0.6);
     EXPECT_EQ(screenName(), "MainGameScene");
     EXPECT_EQ(savedMan("fail_count"), 1);
+}
+
+// No art: neither the cut-in nor the result animation; each one's last-frame step runs on the
+// frame after it was asked for, and the battle still reaches its dialog and the next story.
+class BattleWithoutArtTest : public BattleTest {
+protected:
+    BattleWithoutArtTest() : BattleTest(false) {}
+};
+
+TEST_F(BattleWithoutArtTest, TheMissingAnimationsArePassedOverOnTheNextFrame) {
+    prepareBattle("001", "002");
+    open(SceneManager::replaceToDecisiveBattle, 1.0);
+    ASSERT_NE(battle(), nullptr);
+    EXPECT_TRUE(harness.logContains("res/cutin_smaho/cutin_smaho"));
+    EXPECT_EQ(battle()->getChildByTag(DecisiveBattleScene::CUT_IN_TAG), nullptr);
+    // The veil's fade follows the missing cut-in at once.
+    harness.advance(1.6);
+    ASSERT_EQ(model()->get_state(), DecisiveBattleModel::TRY);
+    EXPECT_EQ(battle()->getChildByTag(DecisiveBattleScene::VEIL_TAG), nullptr);
+    EXPECT_TRUE(items(battle()).empty());
+    tapTalk();
+    tapTalk();  // after the last battle line: written, then the (missing) animation
+    ASSERT_EQ(model()->get_state(), DecisiveBattleModel::TRY_EFFECT);
+    EXPECT_EQ(savedPlayer("virtual_money"), 1300);
+    EXPECT_EQ(harness.backend().audio().currentMusic(), "");
+    tapTalk();  // not yet: the step waits for the next frame
+    EXPECT_EQ(model()->get_state(), DecisiveBattleModel::TRY_EFFECT);
+    harness.frame();
+    EXPECT_TRUE(harness.logContains("res/win_lose/kokuhaku_win"));
+    ASSERT_EQ(model()->get_state(), DecisiveBattleModel::RESULT);
+    EXPECT_EQ(harness.backend().audio().currentMusic(), "sound/bgm/kokuhakubgm-success.mp3");
+    tapTalk();
+    tapTalk();  // after the last result line: the bonus
+    ASSERT_EQ(model()->get_state(), DecisiveBattleModel::END);
+    auto* dialog = firstNodeOf<SingleButtonDialog>(battle());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(harness.allLabelTexts(dialog), std::vector<std::string>{"クリアボーナス\n300pt手に入れた！"});
+    ASSERT_TRUE(harness.tap(firstNodeOf<engine::ui::Button>(dialog)));
+    harness.advance(0.6);
+    EXPECT_EQ(screenName(), "ScenarioScene");
 }
 
 }  // namespace
