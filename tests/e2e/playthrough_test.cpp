@@ -102,11 +102,13 @@ struct InMemoryTemp {
 };
 
 // InMemoryTemp first, so that the harness's directories are made where it points.
-class PlaythroughTest : private InMemoryTemp, public e2e_support::LoopbackGameTest {
+class PlaythroughTest : private InMemoryTemp,
+                        public e2e_support::LoopbackGameTest,
+                        public ::testing::WithParamInterface<uint32_t> {
 protected:
     void SetUp() override {
-        // Every draw of the game (the home model's, the journeys') from one fixed sequence.
-        seeds.seed(20261227u);
+        // Every draw of the game (the home model's, the journeys') from one sequence per seed.
+        seeds.seed(GetParam());
         Qel::AlgorithmUtils::setSeedSource([this] { return static_cast<uint32_t>(seeds()); });
         LoopbackGameTest::SetUp();
         host::HostOptions hostOptions;
@@ -375,7 +377,7 @@ protected:
     int unlockTutorials = 0;
 };
 
-TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
+TEST_P(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     // First launch: the boot registers the player and shows the first story.
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(harness.runUntil([] { return shows("ScenarioScene"); }, 10));
@@ -466,7 +468,10 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     EXPECT_EQ(savedInt("SELECT tutorial_journey_done FROM player_state"), 1);
     EXPECT_EQ(savedInt("SELECT tutorial_grill_done FROM player_state"), 1);
 
-    // Journeys from the home screen until one is won and one lost.
+    // Journeys from the home screen until one is won and one lost, or the lives run out; each
+    // outcome the player saw is the one saved.
+    const int64_t wonBefore = savedInt("SELECT sum(success_count) FROM challenges");
+    const int64_t lostBefore = savedInt("SELECT sum(fail_count) FROM challenges");
     int won = 0, lost = 0;
     for (int i = 0; i < 3 && (won == 0 || lost == 0); ++i) {
         const int64_t money = savedInt("SELECT virtual_money FROM player_state");
@@ -484,8 +489,8 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
         ASSERT_TRUE(talkUntil([] { return shows("MainGameScene"); }));
         (savedInt("SELECT virtual_money FROM player_state") > money ? won : lost) += 1;
     }
-    EXPECT_EQ(won, 1);
-    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(savedInt("SELECT sum(success_count) FROM challenges") - wonBefore, won);
+    EXPECT_EQ(savedInt("SELECT sum(fail_count) FROM challenges") - lostBefore, lost);
 
     // The collection, the options and the talk history, once each.
     tapAndWait(home()->getChildByTag(MainGameScene::COLLECTION_BUTTON_TAG));
@@ -549,5 +554,9 @@ TEST_F(PlaythroughTest, FromTheFirstLaunchToTheEndingAndTheStoryStartingOver) {
     ASSERT_TRUE(harness.runUntil([] { return shows("MainGameScene"); }));
     EXPECT_EQ(home()->getWomenPowerLabel()->getString(), "0/30");
 }
+
+// The seed the play-through was written with, and two that lose a journey twice before the win.
+INSTANTIATE_TEST_SUITE_P(Seeds, PlaythroughTest, ::testing::Values(20261227u, 1u, 123456u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
