@@ -10,7 +10,9 @@ the resident size (VmRSS) is read from /proc as the taps go by.
 
 Prints the peak resident size up to the end of each hour (the kernel's high-water mark, so
 that short peaks between samples count) and the size at the end of each, and fails when
-a peak reaches 150 MiB or the second hour ends more than 2 MiB above the first.
+a peak reaches 150 MiB or the second hour ends more than 2 MiB above the first. The size is
+read only while the game runs (not from its exited, unreaped process); an hour without a
+reading, or a running game that reads no size or 0, fails the run.
 
 With HOURS above 2 it plays that long and the check compares the last hour with the first.
 The resident size at every half hour of game time is printed too.
@@ -35,16 +37,23 @@ GROWTH_MIB = 2
 START_TIME = 1700000000
 
 
-def status_kib(pid, field):
+def memory_kib(pid):
+    """(VmRSS, VmHWM) of a running process, or None once it has exited: a zombie (exited, not
+    yet reaped) has no memory left to read, and reading it as 0 would hide any growth."""
+    fields = {}
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    return 0
-
-
-def rss_kib(pid):
-    return status_kib(pid, "VmRSS")
+            key, _, value = line.partition(":")
+            fields[key] = value.split()
+    if not fields.get("State") or fields["State"][0] in ("Z", "X"):
+        return None
+    try:
+        rss, high_water = int(fields["VmRSS"][0]), int(fields["VmHWM"][0])
+    except (KeyError, IndexError, ValueError):
+        sys.exit(f"hours_rss: no resident size in /proc/{pid}/status of the running game")
+    if rss <= 0 or high_water <= 0:
+        sys.exit(f"hours_rss: the running game reads {rss} KiB resident, {high_water} KiB at most")
+    return rss, high_water
 
 
 def taps(seconds):
@@ -111,11 +120,14 @@ def main():
                 if found:
                     game_time = float(found.group(1))
             try:
-                rss = rss_kib(game.pid)
                 # The kernel's high-water mark catches peaks between two samples.
-                high_water = status_kib(game.pid, "VmHWM")
+                memory = memory_kib(game.pid)
             except OSError:
-                break
+                memory = None
+            if memory is None:  # it has just exited: the loop ends at the next poll
+                time.sleep(0.02)
+                continue
+            rss, high_water = memory
             if first_rss is None and game_time > 5:
                 first_rss = rss
             hour = min(int(game_time // HOUR), HOURS - 1)
@@ -127,6 +139,12 @@ def main():
         wall = time.monotonic() - began
         if game.returncode != 0:
             sys.exit(f"hours_rss: the game ended with {game.returncode} (log {game_log_path})")
+        # Every figure the check compares must come from a reading of the running game.
+        unread = [f"hour {h + 1}" for h in range(HOURS) if peak[h] <= 0 or at_end[h] <= 0]
+        if first_rss is None:
+            unread.insert(0, "after the boot")
+        if unread:
+            sys.exit(f"hours_rss: no resident size read {', '.join(unread)} (log {game_log_path})")
         with sqlite3.connect(os.path.join(data, "save_data.sqlite")) as db:
             prey, stage, money = db.execute("SELECT prey_count, current_stage, virtual_money FROM player_state").fetchone()
         with open(game_log_path) as log:
@@ -134,7 +152,7 @@ def main():
         mib = lambda kib: kib / 1024.0
         print(f"{HOURS} hours of play in {wall:.1f} s ({HOURS * HOUR / wall:.0f} x real time); "
               f"meats taken {prey}, stage {stage}, points {money}, screens shown {scenes}")
-        print(f"resident size: after the boot {mib(first_rss or 0):.1f} MiB; " + "; ".join(
+        print(f"resident size: after the boot {mib(first_rss):.1f} MiB; " + "; ".join(
             f"hour {h + 1} peak so far {mib(peak[h]):.1f} MiB, at its end {mib(at_end[h]):.1f} MiB" for h in range(HOURS)))
         print("at each half hour: " + ", ".join(f"{mib(r):.1f}" for r in half_hours) + " MiB")
         ok = max(peak) < LIMIT_MIB * 1024 and at_end[-1] - at_end[0] <= GROWTH_MIB * 1024
