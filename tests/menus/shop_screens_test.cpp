@@ -1,6 +1,7 @@
 // The shop's screens reached through SceneManager: the top menu and its tutorial, the
 // header, the three lists with their touch areas, the unlock dialogs and the purchases.
 #include <algorithm>
+#include <functional>
 
 #include "NativeButtonUtils.h"
 #include "NativeEntryPoints.h"
@@ -177,6 +178,68 @@ TEST_F(ShopScreensTest, AJourneyBoughtAtTheExactPrice) {
     h.tap(findFirst<SingleButtonDialog>(list)->getChildren().at(0));
     h.tap(areaOf<UnlockMeatJourneySprite>(list, 1));
     EXPECT_EQ(findFirst<UnlockJourneyDialog>(list), nullptr);
+}
+
+// A child of a dialog that tells when it is destroyed, so with the dialog.
+class DestructionFlag : public engine::Node {
+public:
+    explicit DestructionFlag(bool* destroyed) : destroyed(destroyed) {}
+    ~DestructionFlag() override { *destroyed = true; }
+
+private:
+    bool* destroyed;
+};
+
+// A purchase removes its dialog inside the dialog's own button callback. The engine keeps a
+// removed node until the frame's end, so only after a frame can a stale pointer or listener
+// be seen: the dialog must be gone by then (nothing kept it), and what could still reach it
+// (the redraw event, the list's open dialog, the next frames) must not touch it.
+TEST_F(ShopScreensTest, ADialogRemovedByItsOwnPurchaseIsGoneAfterTheFrameAndNothingReachesIt) {
+    struct Case {
+        const char* name;
+        void (*replace)();
+        std::function<engine::Node*(UnlockItemSceneBase*)> item;
+        std::function<SimpleDialogLayer*(UnlockItemSceneBase*)> dialog;
+    };
+    const Case cases[] = {
+        {"journey", &SceneManager::replaceToUnlockMeatJourney,
+         [](UnlockItemSceneBase* list) { return areaOf<UnlockMeatJourneySprite>(list, 1); },
+         [](UnlockItemSceneBase* list) { return findFirst<UnlockJourneyDialog>(list); }},
+        {"meat", &SceneManager::replaceToUnlockMeats,
+         [](UnlockItemSceneBase* list) { return meatArea(list, "004"); },
+         [](UnlockItemSceneBase* list) { return findFirst<UnlockMeatDialog>(list); }},
+        {"meat count", &SceneManager::replaceToUnlockMeatsNum,
+         [](UnlockItemSceneBase* list) { return areaOf<UnlockMeatNumberSprite>(list, 0); },
+         [](UnlockItemSceneBase* list) { return findFirst<UnlockMeatNumberDialog>(list); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(DONE_TUTORIAL);
+        auto* list = go<UnlockItemSceneBase>(c.replace);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(h.tap(c.item(list)));
+        SimpleDialogLayer* dialog = c.dialog(list);
+        ASSERT_NE(dialog, nullptr);
+        bool destroyed = false;
+        auto* flag = new DestructionFlag(&destroyed);
+        flag->autorelease();
+        dialog->addChild(flag);
+        h.frame();
+        ASSERT_FALSE(destroyed);
+
+        ASSERT_TRUE(h.tap(buttonShowing(dialog, "button_select004.png")));
+        EXPECT_EQ(c.dialog(list), nullptr);
+        EXPECT_FALSE(destroyed) << "kept to the end of the frame";
+        h.frame();
+        EXPECT_TRUE(destroyed) << "still held after the frame";
+
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+            UnlockSceneCommonUI::NOTICE_REFLESH_UNLOCK_DIALOG);
+        EXPECT_EQ(list->getOpenDialog(), nullptr);
+        h.frames(3);
+        EXPECT_EQ(c.dialog(list), nullptr);
+        EXPECT_LT(saved("SELECT virtual_money FROM player_state"), 1000);
+    }
 }
 
 TEST_F(ShopScreensTest, OnePointShortOpensThePurchaseAndABoughtBalanceTurnsTheButton) {
