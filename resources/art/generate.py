@@ -66,10 +66,11 @@ def fitted_font(draw, text, width, height, largest=40, smallest=6):
     return font(size)
 
 
-def placeholder_tile(w, h, name, colour, caption):
+def placeholder_tile(w, h, name, colour, caption, caption_box=None):
     """A coloured rectangle with a darker border, its name and size small in the top-left
-    corner, and the caption (if any) large in the centre; the centre stays plain without one,
-    so that text the game draws there can be read."""
+    corner, and the caption (if any) large in the centre, or in the centre of its box (fractions
+    x0, y0, x1, y1 from the top left) where the game draws something over the picture's centre;
+    the centre stays plain without one, so that text the game draws there can be read."""
     tile = Image.new("RGBA", (w, h))
     draw = ImageDraw.Draw(tile)
     fill = colour or colour_for(name, w * h >= 300000)
@@ -85,16 +86,22 @@ def placeholder_tile(w, h, name, colour, caption):
     small = fitted_font(draw, label, w - 2 * border - 2, max(6, min(14, h // 6)), largest=14)
     draw.text((border + 1 - small.getbbox(label)[0], border), label, font=small, fill=edge + (255,))
     if caption:
-        corner = small.getbbox("Ag")[3] + border
-        big = fitted_font(draw, caption, w * 0.86, (h - 2 * corner) * 0.7, largest=48)
+        if caption_box:
+            x0, y0, x1, y1 = caption_box[0] * w, caption_box[1] * h, caption_box[2] * w, caption_box[3] * h
+            big = fitted_font(draw, caption, (x1 - x0) * 0.9, (y1 - y0) * 0.9, largest=48)
+        else:
+            corner = small.getbbox("Ag")[3] + border
+            x0, y0, x1, y1 = 0, 0, w, h
+            big = fitted_font(draw, caption, w * 0.86, (h - 2 * corner) * 0.7, largest=48)
         box = draw.multiline_textbbox((0, 0), caption, font=big, align="center", spacing=2)
-        draw.multiline_text(((w - (box[2] - box[0])) / 2 - box[0], (h - (box[3] - box[1])) / 2 - box[1]), caption,
+        draw.multiline_text((x0 + (x1 - x0 - (box[2] - box[0])) / 2 - box[0],
+                             y0 + (y1 - y0 - (box[3] - box[1])) / 2 - box[1]), caption,
                             font=big, fill=ink, align="center", spacing=2)
     return tile
 
 
-def draw_placeholder(img, x, y, w, h, name, colour, caption=None):
-    img.paste(placeholder_tile(w, h, name, colour, caption), (x, y))
+def draw_placeholder(img, x, y, w, h, name, colour, caption=None, caption_box=None):
+    img.paste(placeholder_tile(w, h, name, colour, caption, caption_box), (x, y))
 
 
 def draw_dot(size, colour):
@@ -121,7 +128,8 @@ def png_bytes(img):
 def make_picture(pic, dot):
     if dot:
         return png_bytes(draw_dot((pic.width, pic.height), pic.colour or (255, 255, 255)))
-    return png_bytes(placeholder_tile(pic.width, pic.height, os.path.basename(pic.path), pic.colour, pic.caption))
+    return png_bytes(placeholder_tile(pic.width, pic.height, os.path.basename(pic.path), pic.colour, pic.caption,
+                                      pic.caption_box))
 
 
 def pack(frames):
@@ -148,7 +156,7 @@ def make_sheet(sheet):
     frames = {}
     for f in sheet.frames:
         x, y = places[f.name]
-        draw_placeholder(img, x, y, f.width, f.height, f.name, f.colour, f.caption)
+        draw_placeholder(img, x, y, f.width, f.height, f.name, f.colour, f.caption, f.caption_box)
         frames[f.name] = {
             "frame": f"{{{{{x},{y}}},{{{f.width},{f.height}}}}}",
             "offset": "{0,0}",
@@ -172,13 +180,16 @@ def make_sheet(sheet):
 def motion_keys(part):
     """Keyframes (frame, opacity, scale, rise) of a part's motion; rise lifts it by points."""
     s, e = part.start, part.end
-    third, half = max(1, (e - s) // 3), max(1, (e - s) // 2)
+    third, half, sixth = max(1, (e - s) // 3), max(1, (e - s) // 2), max(1, (e - s) // 6)
     keys = {
         "still": [(s, 255, 1.0, 0)],
         "fade-in": [(s, 0, 1.0, 0), (min(e, s + max(1, (e - s) // 4)), 255, 1.0, 0)],
         "fade-out": [(s, 255, 1.0, 0), (e, 0, 1.0, 0)],
         "flash": [(s, 255, 1.0, 0), (e, 0, 1.0, 0)],
         "pop": [(s, 0, 0.2, 0), (s + third, 255, 1.1, 0), (min(e, s + half), 255, 1.0, 0)],
+        # Pops in, holds, and is faded out by its last frame, leaving what lies below readable.
+        "pop-fade": [(s, 0, 0.2, 0), (s + sixth, 255, 1.1, 0), (s + 2 * sixth, 255, 1.0, 0),
+                     (e - max(1, (e - s) // 4), 255, 1.0, 0), (e, 0, 1.0, 0)],
         "slide-down": [(s, 255, 1.0, 200), (s + half, 255, 1.0, 0)],
         "pulse": [(s, 255, 1.0, 0), (s + half, 255, 1.08, 0), (e, 255, 1.0, 0)],
     }

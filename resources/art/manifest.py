@@ -18,6 +18,7 @@ class Picture:
     height: int
     colour: Optional[Tuple[int, int, int]] = None
     caption: Optional[str] = None  # the text the real picture carries, lines split at "\n"
+    caption_box: Optional[Tuple[float, float, float, float]] = None  # None: the centre
 
 
 @dataclass
@@ -27,6 +28,7 @@ class Frame:
     height: int
     colour: Optional[Tuple[int, int, int]] = None
     caption: Optional[str] = None
+    caption_box: Optional[Tuple[float, float, float, float]] = None
 
 
 @dataclass
@@ -100,7 +102,7 @@ class Manifest:
         return set(self.frame_names())
 
 
-MOTIONS = {"still", "fade-in", "fade-out", "flash", "pop", "slide-down", "pulse"}
+MOTIONS = {"still", "fade-in", "fade-out", "flash", "pop", "pop-fade", "slide-down", "pulse"}
 _SIZE = re.compile(r"^(\d+)x(\d+)$")
 _RANGE = re.compile(r"^(\d+)\.\.(\d+)$")
 
@@ -122,21 +124,38 @@ def _options(words: List[str], where: str) -> Dict[str, str]:
     return out
 
 
-def _look(opts: Dict[str, str], where: str) -> Tuple[Optional[Tuple[int, int, int]], Optional[str]]:
-    """The colour and caption options of a picture or frame."""
+def _caption_box(text: str, where: str) -> Tuple[float, float, float, float]:
+    """caption-in=X0,Y0,X1,Y1: the part of the picture, in fractions from its top-left corner,
+    in whose centre the caption is written."""
+    try:
+        box = tuple(float(v) for v in text.split(","))
+    except ValueError:
+        box = ()
+    if len(box) != 4 or not (0 <= box[0] < box[2] <= 1 and 0 <= box[1] < box[3] <= 1):
+        raise ManifestError(f"{where}: bad caption-in {text!r} (X0,Y0,X1,Y1 in 0..1)")
+    return box
+
+
+def _look(opts: Dict[str, str], where: str):
+    """The colour, caption and caption box options of a picture or frame."""
     c = opts.pop("colour", None)
     caption = opts.pop("caption", None)
+    box = opts.pop("caption-in", None)
     if opts:
         raise ManifestError(f"{where}: unknown option {sorted(opts)[0]!r}")
     if caption is not None:
         if not caption.strip("/"):
             raise ManifestError(f"{where}: empty caption")
         caption = caption.replace("/", "\n")
+    if box is not None:
+        if caption is None:
+            raise ManifestError(f"{where}: caption-in without a caption")
+        box = _caption_box(box, where)
     if c is None:
-        return None, caption
+        return None, caption, box
     if not re.match(r"^[0-9a-fA-F]{6}$", c):
         raise ManifestError(f"{where}: bad colour {c!r}")
-    return (int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)), caption
+    return (int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)), caption, box
 
 
 def _loop_values(text: str, where: str) -> List[str]:

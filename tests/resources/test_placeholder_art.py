@@ -139,9 +139,11 @@ class ManifestTest(unittest.TestCase):
 
     def test_captions_of_pictures_and_frames(self):
         m = manifest.parse("picture img/t.png 40x20 caption=お品書き colour=102030\n"
-                           "sheet img/s.plist\nframe ok.png 20x10 caption=ID/サウンド\nframe plain.png 20x10\n")
+                           "sheet img/s.plist\nframe ok.png 20x10 caption=ID/サウンド\nframe plain.png 20x10\n"
+                           "frame low.png 20x10 caption=肉旅 caption-in=0,0.6,1,1\n")
         self.assertEqual((m.pictures[0].caption, m.pictures[0].colour), ("お品書き", (16, 32, 48)))
-        self.assertEqual([f.caption for f in m.sheets[0].frames], ["ID\nサウンド", None])
+        self.assertEqual([f.caption for f in m.sheets[0].frames], ["ID\nサウンド", None, "肉旅"])
+        self.assertEqual([f.caption_box for f in m.sheets[0].frames], [None, None, (0.0, 0.6, 1.0, 1.0)])
 
     def test_covers_by_frame_path_suffix_and_stem(self):
         m = manifest.parse("picture img/bg/bg_title.png 4x4\nsheet img/girls/g1.plist\nframe g1_1.png 4x4\n"
@@ -160,6 +162,10 @@ class ManifestTest(unittest.TestCase):
             ("picture a.png 4x4 shade=1", "unknown option"),
             ("picture a.png 4x4 caption=", "empty caption"),
             ("sheet a.plist\nframe f.png 4x4 caption=/", "empty caption"),
+            ("picture a.png 4x4 caption-in=0,0,1,1", "caption-in without a caption"),
+            ("picture a.png 4x4 caption=a caption-in=0,0,1", "bad caption-in"),
+            ("picture a.png 4x4 caption=a caption-in=0.5,0,0.5,1", "bad caption-in"),
+            ("picture a.png 4x4 caption=a caption-in=0,0,1,1.5", "bad caption-in"),
             ("for i 1..2\npicture a{i}.png 1x1", "without `end`"),
             ("end", "without `for`"),
             ("picture a{j}.png 1x1", "unknown variable"),
@@ -205,6 +211,7 @@ SMALL_MANIFEST = """
 picture img/bg/bg.png 64x96
 picture img/panel.png 300x200 colour=f0e070
 picture img/button.png 220x80 colour=f0e070 caption=リトライ
+picture img/meter.png 200x40 colour=f0e070 caption=女子力 caption-in=0,0.2,0.45,1
 picture img/particle/dot.png 8x8 colour=ffffff
 sheet img/sheet.plist
 for n 1..5
@@ -214,6 +221,9 @@ picture res/x/x.png 20x10
 anim res/x/x 30
 part res/x/x.png 0 30 pop
 event 10 effect_start
+picture res/y/y.png 20x10
+anim res/y/y 60
+part res/y/y.png 30 60 pop-fade
 particle img/particle/p.plist img/particle/dot.png duration=2 rate=10
 runtime shot.png
 """
@@ -303,6 +313,24 @@ class GeneratorTest(unittest.TestCase):
             button = button.convert("RGBA")
             self.assertGreater(inked(button, (60, 25, 160, 65)), 200)  # the caption
             self.assertGreater(inked(button, (2, 2, 120, 14)), 0)
+        with Image.open(os.path.join(out, "img/meter.png")) as meter:
+            meter = meter.convert("RGBA")
+            # In its box at the left; the right, where the game writes its number, stays plain.
+            self.assertGreater(inked(meter, (4, 12, 86, 36)), 100)
+            self.assertEqual(inked(meter, (100, 12, 196, 36)), 0)
+
+    def test_a_pop_fade_pops_in_and_is_gone_by_its_last_frame(self):
+        out = os.path.join(self.tmp, "out")
+        self.generate(out)
+        with open(os.path.join(out, "res/y/y.anim.json"), encoding="utf-8") as f:
+            part = json.load(f)["root"]["children"][0]["timeline"]
+        opacity = [(k["frame"], k["value"]) for k in part["opacity"]]
+        self.assertEqual(opacity[0], (30, 0))
+        self.assertEqual(opacity[-1], (60, 0))
+        self.assertEqual(max(v for _f, v in opacity), 255)
+        frames = [f for f, _v in opacity]
+        self.assertEqual(frames, sorted(set(frames)))
+        self.assertEqual(part["visible"], [{"frame": 0, "value": False}, {"frame": 30, "value": True}])
 
     def test_output_is_deterministic(self):
         a, b = os.path.join(self.tmp, "a"), os.path.join(self.tmp, "b")
