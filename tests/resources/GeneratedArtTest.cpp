@@ -126,10 +126,16 @@ TEST(GeneratedArtTest, EveryNodeAnimationPlaysToItsLastFrameWithItsEvents) {
         timeline->gotoFrameAndPlay(0, false);
         h.advance(timeline->getDuration() / timeline->getFrameRate() + 0.5);
         EXPECT_EQ(lastFrames, 1);
-        if (stem.rfind("res/win_lose/", 0) == 0)
+        if (stem.rfind("res/win_lose/", 0) == 0) {
             EXPECT_EQ(events, (std::vector<std::string>{"effect_start", "effect_result"}));
-        else
+            // The scenes leave the result node over the talk's first result line: by its last
+            // frame nothing of it may still be seen.
+            for (Node* child : node->getChildren()) {
+                EXPECT_TRUE(!child->isVisible() || child->getDisplayedOpacity() == 0) << child->getName();
+            }
+        } else {
             EXPECT_TRUE(events.empty());
+        }
         Director::getInstance()->reset();
     }
 }
