@@ -27,8 +27,9 @@ public:
 
     // What a look at the save database in the writable directory found.
     enum class SaveDataState {
-        SOUND,       // it opens, its quick check is "ok" and every table is there
-        DAMAGED,     // not a database, damaged pages, or tables missing
+        SOUND,       // it opens, its quick check is "ok", every table is there and holds
+                     // every column of the shipped save database
+        DAMAGED,     // not a database, damaged pages, tables or columns missing
         UNCHECKED,   // it could not be read for another reason (locked, I/O): left alone
     };
     // The tables a save database must hold.
