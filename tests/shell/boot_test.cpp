@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <SQLiteCpp/Database.h>
+
 #include "DataManipulationModel.h"
 #include "GameDirector.h"
 #include "GameInitializeScene.h"
@@ -266,7 +268,8 @@ TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
          }},
         {"empty", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }},
         {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 4096); }},
-        // Whole pages, and a table the game cannot read.
+        // Sound pages (quick_check and integrity_check say "ok"), but a table the game
+        // cannot read.
         {"a column renamed", alter("ALTER TABLE meats RENAME COLUMN prey_count TO prey_cnt;"),
          "missing columns: meats.prey_count"},
         {"a column dropped", alter("ALTER TABLE stages DROP COLUMN success_2;"),
@@ -279,6 +282,8 @@ TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
              ASSERT_NE(column, std::string::npos);
              file.seekp(static_cast<std::streamoff>(column));
              file.put(static_cast<char>(bytes[column] ^ 0x01));  // "vomen_power"
+             file.close();
+             EXPECT_EQ(SQLite::Database(path).execAndGet("PRAGMA integrity_check").getString(), "ok");
          },
          "missing columns: player_state.women_power"},
     };
