@@ -33,12 +33,14 @@ template <class T>
 class DaoBase {
 public:
     DaoBase(const std::string& path, int flags) : DaoBase(BorrowedConnection{}, path, flags) {}
-    // Borrows `lent` when it holds a connection; otherwise opens the file like the above.
-    DaoBase(const BorrowedConnection& lent, const std::string& path, int flags) : _lent(lent) {
+    // Borrows `lent` when it holds a connection; otherwise opens the file like the above,
+    // waiting up to busyTimeoutMs for a lock another connection holds.
+    DaoBase(const BorrowedConnection& lent, const std::string& path, int flags, int busyTimeoutMs = 0)
+        : _lent(lent) {
         if (_lent.database) return;
         try {
             // The std::string overload maps an empty VFS name to the default VFS.
-            _database = std::make_unique<SQLite::Database>(path, flags, 0, std::string());
+            _database = std::make_unique<SQLite::Database>(path, flags, busyTimeoutMs, std::string());
         } catch (const std::exception& e) {
             logDaoException(e);
         }

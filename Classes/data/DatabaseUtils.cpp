@@ -1,8 +1,11 @@
 #include "DatabaseUtils.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -54,7 +57,36 @@ namespace {
 // The files SQLite may keep beside a database.
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
 
-DatabaseUtils::SaveDataState checkDatabase(const std::string& path, std::string& found) {
+// The columns of each save table, lower-cased (SQLite's names ignore ASCII case); a table
+// the file lacks has none.
+using TableColumns = std::vector<std::set<std::string>>;
+
+TableColumns readColumns(SQLite::Database& db) {
+    TableColumns columns;
+    for (const char* table : DatabaseUtils::SAVE_DATA_TABLES) {
+        columns.emplace_back();
+        SQLite::Statement info(db, std::string("PRAGMA table_info(") + table + ")");
+        while (info.executeStep()) {
+            std::string name = info.getColumn(1).getString();
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            columns.back().insert(name);
+        }
+    }
+    return columns;
+}
+
+// The shipped save database's columns, or none when it cannot be read (nothing to compare).
+TableColumns shippedColumns() {
+    try {
+        SQLite::Database shipped(DatabaseUtils::getResourcesSaveDataPath(), SQLite::OPEN_READONLY, 0,
+                                 std::string());
+        return readColumns(shipped);
+    } catch (const SQLite::Exception&) {
+        return {};
+    }
+}
+
+DatabaseUtils::SaveDataState checkDatabase(const std::string& path, const TableColumns& shipped, std::string& found) {
     using State = DatabaseUtils::SaveDataState;
     try {
         // Read-write, as the game opens it, so that a journal left by a crash is rolled back
@@ -71,6 +103,18 @@ DatabaseUtils::SaveDataState checkDatabase(const std::string& path, std::string&
             table.bind(1, name);
             table.executeStep();
             if (table.getColumn(0).getInt() == 0) found += (found.empty() ? "missing tables: " : ", ") + std::string(name);
+        }
+        // A page-perfect file may still have lost or renamed a column the game reads: every
+        // shipped column must be there (a later version may add some).
+        if (found.empty() && !shipped.empty()) {
+            const TableColumns own = readColumns(db);
+            for (size_t t = 0; t < own.size(); ++t) {
+                for (const std::string& column : shipped[t]) {
+                    if (own[t].count(column)) continue;
+                    found += (found.empty() ? "missing columns: " : ", ") +
+                             std::string(DatabaseUtils::SAVE_DATA_TABLES[t]) + "." + column;
+                }
+            }
         }
         return found.empty() ? State::SOUND : State::DAMAGED;
     } catch (const SQLite::Exception& e) {
@@ -89,11 +133,12 @@ DatabaseUtils::SaveDataState DatabaseUtils::checkMovedSaveData(std::string* reas
     std::error_code error;
     bool companions = false;
     for (const char* companion : COMPANIONS) companions = companions || std::filesystem::exists(path + companion, error);
+    const TableColumns shipped = shippedColumns();
     std::string found;
     SaveDataState state;
     if (!companions) {
         // Reading changes nothing in a file without a journal.
-        state = checkDatabase(path, found);
+        state = checkDatabase(path, shipped, found);
     } else {
         // A journal is played back (or dropped) by the first read: the check reads copies, so
         // that a damaged file is kept exactly as it was found.
@@ -106,7 +151,7 @@ DatabaseUtils::SaveDataState DatabaseUtils::checkMovedSaveData(std::string* reas
             }
         }
         if (copied) {
-            state = checkDatabase(copy, found);
+            state = checkDatabase(copy, shipped, found);
         } else {
             state = SaveDataState::UNCHECKED;
             found = "no room to check a copy: " + error.message();

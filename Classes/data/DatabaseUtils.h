@@ -12,6 +12,10 @@ public:
     static const std::string SAVE_DATA_FILENAME;    // "save_data.sqlite"
     static const std::string STATIC_DATA_FILENAME;  // "static_data.sqlite"
 
+    // How long a connection to the save database waits for a lock held by another one (a
+    // backup or sqlite3 reading the file) before its statement fails as "database is locked".
+    static constexpr int SAVE_DATA_BUSY_TIMEOUT_MS = 3000;
+
     static std::string getResourcesSaveDataPath();
     static std::string getResourcesStaticDataPath();
     static std::string getMovedSaveDataPath();
@@ -27,8 +31,9 @@ public:
 
     // What a look at the save database in the writable directory found.
     enum class SaveDataState {
-        SOUND,       // it opens, its quick check is "ok" and every table is there
-        DAMAGED,     // not a database, damaged pages, or tables missing
+        SOUND,       // it opens, its quick check is "ok", every table is there and holds
+                     // every column of the shipped save database
+        DAMAGED,     // not a database, damaged pages, tables or columns missing
         UNCHECKED,   // it could not be read for another reason (locked, I/O): left alone
     };
     // The tables a save database must hold.

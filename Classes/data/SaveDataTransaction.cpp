@@ -28,7 +28,8 @@ SaveDataTransaction::SaveDataTransaction() : _uncaught(std::uncaught_exceptions(
     try {
         // The std::string overload maps an empty VFS name to the default VFS.
         shared->database = std::make_unique<SQLite::Database>(DatabaseUtils::getMovedSaveDataPath(),
-                                                              SQLite::OPEN_READWRITE, 0, std::string());
+                                                              SQLite::OPEN_READWRITE,
+                                                              DatabaseUtils::SAVE_DATA_BUSY_TIMEOUT_MS, std::string());
         // IMMEDIATE takes the write lock now, so the commit cannot be refused for a writer
         // that came in between.
         shared->transaction =

@@ -62,7 +62,7 @@ void MeatJurneyDialog::addUI() {
     const engine::Size layer = getContentSize();
     addCloseButton();
 
-    const bool drawn = homeModel()->challengeInit();
+    journey_drawn = homeModel()->challengeInit();
 
     if (auto* picture = engine::Sprite::createWithSpriteFrameName(TITLE_FRAME)) {
         picture->setPosition(layer.width / 2,
@@ -112,7 +112,7 @@ void MeatJurneyDialog::addUI() {
         }
     }
 
-    if (!drawn) {
+    if (!journey_drawn) {
         // No journey is unlocked: there is nothing the go button could start.
         engine::log("[MeatJurneyDialog::addUI()] no unlocked journey: the go button stays disabled");
         go->setEnabled(false);
@@ -188,7 +188,8 @@ void MeatJurneyDialog::refleshOtosuDialogTimer(engine::EventCustom*) {
     if (!countdown) return;
     countdown->setString(homeModel()->obtainTimeRequiredToRecover());
     auto* go = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(TAG_GO_BUTTON));
-    if (homeModel()->get_otosu_life_counter() >= 1 && go && !go->isEnabled()) {
+    // Go wants a drawn journey as well as a life.
+    if (journey_drawn && homeModel()->get_otosu_life_counter() >= 1 && go && !go->isEnabled()) {
         go->setEnabled(true);
         go->setColor(engine::Color3B::WHITE);
     }

@@ -52,4 +52,6 @@ private:
     // Video events are this dialog's only while it asked for a video: another screen's
     // video must not give a life here.
     bool video_requested = false;
+    // Whether the last build drew a journey: without one go stays disabled, whatever the lives.
+    bool journey_drawn = false;
 };

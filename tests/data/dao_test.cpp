@@ -260,6 +260,37 @@ TEST_F(DatabasePlacementTest, SaveDataCheckTellsDamageFromLocksAndJournals) {
     EXPECT_NE(reason.find("file is not a database"), std::string::npos) << reason;
 }
 
+// Sound pages may still hold a table that lost or renamed a column the game reads: every
+// column of the shipped save must be there, in any case of letters; more are allowed.
+TEST_F(DatabasePlacementTest, SaveDataCheckComparesTheColumnsWithTheShippedSave) {
+    using State = Qel::DatabaseUtils::SaveDataState;
+    struct Case {
+        const char* what;
+        const char* change;
+        State state;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a column added", "ALTER TABLE meats ADD COLUMN later INTEGER NOT NULL DEFAULT 0;", State::SOUND, "ok"},
+        {"a column's letters in capitals", "ALTER TABLE meats RENAME COLUMN prey_count TO Prey_Count;", State::SOUND,
+         "ok"},
+        {"a column renamed", "ALTER TABLE girls RENAME COLUMN evolution_count TO evolution_cnt;", State::DAMAGED,
+         "missing columns: girls.evolution_count"},
+        {"columns dropped in two tables",
+         "ALTER TABLE challenges DROP COLUMN success_count; ALTER TABLE mens DROP COLUMN fail_count;", State::DAMAGED,
+         "missing columns: mens.fail_count, challenges.success_count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Qel::DatabaseUtils::getMovedSaveDataPath());
+        ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+        FixtureDatabase::exec(Qel::DatabaseUtils::getMovedSaveDataPath(), c.change);
+        std::string reason;
+        EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), c.state);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
 TEST_F(DatabasePlacementTest, SettingAsideTakesTheFirstFreeNameAndTheJournal) {
     ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
     const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();

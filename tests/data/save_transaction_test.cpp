@@ -1,6 +1,10 @@
 // The save transaction: the save DAOs of one scope share one connection and commit together
 // or not at all; nested scopes join; outside a scope every DAO saves on its own, as before.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -172,6 +176,100 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
         }
         EXPECT_TRUE(take(3, 7));
         EXPECT_EQ(saved(), "3/7/0");
+    }
+}
+
+// Another program's lock on the save database (a backup reading it, sqlite3 writing to it),
+// held by a connection on a thread of its own until the game's save has met it, then let go.
+class LockHolder {
+public:
+    enum Kind { READER, WRITER };
+    explicit LockHolder(Kind kind) {
+        std::future<bool> holding = _held.get_future();
+        _thread = std::thread([this, kind] {
+            try {
+                hold(kind);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the lock holder failed: " << e.what();
+                if (!_heldSet) _held.set_value(false);
+            }
+        });
+        EXPECT_TRUE(holding.get());
+    }
+    ~LockHolder() {
+        _saveOver = true;
+        _thread.join();
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    // Called just before the save; the holder lets go once the save waits.
+    void saving() { _saving = true; }
+
+private:
+    void hold(Kind kind) {
+        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE);
+        std::unique_ptr<SQLite::Statement> reading;
+        if (kind == READER) {
+            db.exec("BEGIN");
+            reading = std::make_unique<SQLite::Statement>(db, "SELECT * FROM meats");
+            reading->executeStep();
+        } else {
+            db.exec("BEGIN IMMEDIATE");
+        }
+        _heldSet = true;
+        _held.set_value(true);
+        while (!_saving && !_saveOver) std::this_thread::yield();
+        if (kind == READER) {
+            // A writer waiting for readers to finish shuts new readers out: seen, the reader goes.
+            while (!_saveOver && !newReadersShutOut()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            // A writer waiting for the lock leaves no mark to see: a moment's hold.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        reading.reset();
+        db.exec("ROLLBACK");
+    }
+    static bool newReadersShutOut() {
+        try {
+            SQLite::Database probe(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
+            probe.execAndGet("SELECT count(*) FROM sqlite_master");
+            return false;
+        } catch (const SQLite::Exception&) {
+            return true;
+        }
+    }
+
+    std::promise<bool> _held;
+    bool _heldSet = false;  // the holder's thread only
+    std::thread _thread;
+    std::atomic<bool> _saving{false};
+    std::atomic<bool> _saveOver{false};
+};
+
+// A save that meets another connection's lock waits for it instead of failing as "database
+// is locked", alone and in a scope.
+TEST_F(SaveTransactionTest, ASaveWaitsForALockAnotherConnectionHolds) {
+    for (const auto kind : {LockHolder::READER, LockHolder::WRITER}) {
+        for (const bool scoped : {false, true}) {
+            SCOPED_TRACE(std::string(kind == LockHolder::READER ? "reader" : "writer") + (scoped ? ", scope" : ", alone"));
+            makeDatabases();
+            LogCapture log;
+            bool written = false;
+            {
+                LockHolder holder(kind);
+                holder.saving();
+                if (scoped) {
+                    const Qel::SaveDataTransaction scope;
+                    written = take();
+                } else {
+                    written = take();
+                }
+            }
+            EXPECT_TRUE(written);
+            EXPECT_EQ(saved(), "1/5/0");
+            EXPECT_TRUE(log.lines().empty()) << joined(log);
+        }
     }
 }
 

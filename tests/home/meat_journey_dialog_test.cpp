@@ -177,12 +177,27 @@ TEST_F(MeatJourneyDialogTest, TheSecondTickAfterALifeIsCountedEnablesGo) {
     EXPECT_TRUE(shows(go(), MeatJurneyDialog::GO_FRAME)) << "the picture stays as built";
 }
 
+// No journey drawn: go stays disabled and grey whatever the lives, also after the per-second
+// refresh has counted a life.
 TEST_F(MeatJourneyDialogTest, WithNoUnlockedJourneyGoIsNotOffered) {
-    open(3, false, "UPDATE challenges SET enable = 0;");
-    EXPECT_FALSE(go()->isEnabled());
-    EXPECT_TRUE(harness.logContains("no unlocked journey"));
-    harness.tap(go());
-    EXPECT_FALSE(player()->get_is_replacing_to_journey());
+    struct Case {
+        int lives;
+        bool videoUsed;
+    };
+    for (const Case& c : {Case{3, false}, Case{0, true}, Case{0, false}}) {
+        SCOPED_TRACE("lives " + std::to_string(c.lives) + (c.videoUsed ? ", video used" : ", video left"));
+        open(c.lives, c.videoUsed, "UPDATE challenges SET enable = 0;");
+        EXPECT_TRUE(harness.logContains("no unlocked journey"));
+        send(TimeManager::NOTICE_TIME_SEC_UPDATE);
+        EntityManager::getInstance().get_time_manager()->addOneLife();
+        model()->updateLifeCounter();
+        send(TimeManager::NOTICE_TIME_SEC_UPDATE);
+        EXPECT_FALSE(go()->isEnabled());
+        EXPECT_EQ(go()->getColor(), engine::Color3B::GRAY);
+        harness.tap(go());
+        EXPECT_FALSE(player()->get_is_replacing_to_journey());
+        EXPECT_TRUE(harness.hostCalls("playVideoAds").empty());
+    }
 }
 
 }  // namespace

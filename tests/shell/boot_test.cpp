@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <SQLiteCpp/Database.h>
+
 #include "DataManipulationModel.h"
 #include "GameDirector.h"
 #include "GameInitializeScene.h"
@@ -248,6 +250,10 @@ TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> damage;
+        const char* reason = "";  // what the log names, when the case knows
+    };
+    const auto alter = [](const char* sql) {
+        return [sql](const std::string& path) { testing_support::FixtureDatabase::exec(path, sql); };
     };
     const Case cases[] = {
         {"random bytes",
@@ -262,6 +268,24 @@ TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
          }},
         {"empty", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }},
         {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 4096); }},
+        // Sound pages (quick_check and integrity_check say "ok"), but a table the game
+        // cannot read.
+        {"a column renamed", alter("ALTER TABLE meats RENAME COLUMN prey_count TO prey_cnt;"),
+         "missing columns: meats.prey_count"},
+        {"a column dropped", alter("ALTER TABLE stages DROP COLUMN success_2;"),
+         "missing columns: stages.success_2"},
+        {"a byte flipped in a table's CREATE TABLE text",
+         [](const std::string& path) {
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+             const size_t column = bytes.find("women_power", bytes.find("CREATE TABLE player_state"));
+             ASSERT_NE(column, std::string::npos);
+             file.seekp(static_cast<std::streamoff>(column));
+             file.put(static_cast<char>(bytes[column] ^ 0x01));  // "vomen_power"
+             file.close();
+             EXPECT_EQ(SQLite::Database(path).execAndGet("PRAGMA integrity_check").getString(), "ok");
+         },
+         "missing columns: player_state.women_power"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,7 +306,7 @@ TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
         EXPECT_EQ(dialog()->getButtonFilename(), "button_select001.png");
         EXPECT_EQ(waiting(), nullptr);
         EXPECT_EQ(server.count(StubServer::CREATE), registrations);  // nothing sent before the tap
-        EXPECT_TRUE(run.logContains("damaged save data ("));
+        EXPECT_TRUE(run.logContains("damaged save data (" + std::string(c.reason)));
         EXPECT_TRUE(run.logContains("kept as " + path + ".damaged-1; a new game starts"));
         EXPECT_FALSE(run.logContains("exception: ")) << "no read of the damaged file after the check";
 

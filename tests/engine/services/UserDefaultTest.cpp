@@ -1,4 +1,7 @@
 // Typed user defaults kept in the writable directory across runs.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
@@ -87,6 +90,32 @@ TEST_F(UserDefaultTest, CorruptFileStartsEmptyAndIsReplacedOnFlush) {
     ud->setIntegerForKey("x", 9);
     ASSERT_TRUE(ud->flush());
     EXPECT_EQ(restart()->getIntegerForKey("x"), 9);
+}
+
+// A kill during a flush leaves its temporary file beside the values; the next start removes
+// such leftovers and nothing else.
+TEST_F(UserDefaultTest, TheNextStartRemovesTheTemporaryFilesOfAKilledWrite) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("kept", 4);
+    ASSERT_TRUE(ud->flush());
+    UserDefault::destroyInstance();
+    auto* files = FileUtils::getInstance();
+    const std::vector<std::string> leftovers = {"UserDefault.xml.tmp4242_0", "UserDefault.xml.tmp17_12"};
+    const std::vector<std::string> others = {"UserDefault.xml.tmp",        "UserDefault.xml.tmp42",
+                                             "UserDefault.xml.tmp42_",     "UserDefault.xml.tmp4_2.bak",
+                                             "UserDefault.xml.tmpx_1",     "Other.xml.tmp42_0",
+                                             "UserDefault.xml.bak"};
+    for (const auto& name : leftovers) ASSERT_TRUE(files->writeStringToFile("<plist>half", dir.file(name)));
+    for (const auto& name : others) ASSERT_TRUE(files->writeStringToFile("mine", dir.file(name)));
+
+    testing_support::LogCapture log;
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("kept"), 4);
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(files->isFileExist(dir.file(name))) << name;
+        EXPECT_TRUE(log.contains("removed " + name)) << name;
+    }
+    for (const auto& name : others) EXPECT_TRUE(files->isFileExist(dir.file(name))) << name;
+    EXPECT_TRUE(files->isFileExist(dir.file("UserDefault.xml")));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // Typed values by key, kept across runs in "UserDefault.xml" (a property list) in the
-// writable directory. The file is read when the instance is first asked for. Setters change
-// the values in memory; flush() writes them (through a temporary file renamed in place), and
-// destroyInstance() writes unflushed changes before it lets the instance go. An absent key
+// writable directory. The file is read when the instance is first asked for; temporary files
+// that a killed write left beside it are then removed. Setters change the values in memory;
+// flush() writes them (through a temporary file renamed in place), and destroyInstance()
+// writes unflushed changes before it lets the instance go. An absent key
 // reads as 0, false, "" or 0.0, or as the given default. A value stored with another type is
 // converted (a string "12" reads as the integer 12).
 #include <string>

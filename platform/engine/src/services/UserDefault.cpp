@@ -1,6 +1,11 @@
 #include "engine/UserDefault.h"
 
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -8,6 +13,32 @@ namespace {
 UserDefault*& instanceSlot() {
     static UserDefault* instance = nullptr;
     return instance;
+}
+
+// "<pid>_<n>", the tail of a file write's temporary name.
+bool isTemporaryTail(const std::string& tail) {
+    const size_t mark = tail.find('_');
+    if (mark == 0 || mark == std::string::npos || mark + 1 == tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (i != mark && !std::isdigit(static_cast<unsigned char>(tail[i]))) return false;
+    }
+    return true;
+}
+
+// A kill in the middle of a flush leaves its temporary file ("<file>.tmp<pid>_<n>") beside
+// the file, which itself is whole (the old values or the new): the leftovers go.
+void removeLeftoverTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || !isTemporaryTail(name.substr(prefix.size()))) continue;
+        std::error_code removal;
+        if (fs::remove(it->path(), removal)) log("UserDefault: removed %s, left by an interrupted write", name.c_str());
+    }
 }
 }  // namespace
 
@@ -26,6 +57,7 @@ void UserDefault::destroyInstance() {
 }
 
 UserDefault::UserDefault() : _path(FileUtils::getInstance()->getWritablePath() + "UserDefault.xml") {
+    removeLeftoverTemporaries(_path);
     _values = FileUtils::getInstance()->getValueMapFromFile(_path);
 }
 
