@@ -25,13 +25,8 @@ UnlockMeatSprite* UnlockMeatSprite::create(const Meat& meat) {
         engine::log("Invalid spriteFrameName: %s", name.c_str());
         return nullptr;
     }
-    auto* sprite = new (std::nothrow) UnlockMeatSprite(meat);
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatSprite(meat), &UnlockMeatSprite::initWithSpriteFrame,
+                                frame);
 }
 
 bool UnlockMeatSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

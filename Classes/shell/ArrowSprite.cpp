@@ -21,13 +21,8 @@ ArrowSprite* ArrowSprite::create(Shape shape, Animation animation) {
         engine::log("Invalid spriteFrameName: %s", name.c_str());
         return nullptr;
     }
-    auto* arrow = new (std::nothrow) ArrowSprite(shape, animation);
-    if (arrow && arrow->initWithSpriteFrame(frame)) {
-        arrow->autorelease();
-        return arrow;
-    }
-    delete arrow;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) ArrowSprite(shape, animation), &ArrowSprite::initWithSpriteFrame,
+                                frame);
 }
 
 bool ArrowSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
