@@ -27,13 +27,7 @@ MainGameModel* model() { return GameDirector::getInstance().get_main_game_model(
 EvolutionResultDialog::EvolutionResultDialog(const Girl& girl) : SimpleDialogLayer(1), girl(girl) {}
 
 EvolutionResultDialog* EvolutionResultDialog::create(const Girl& girl) {
-    auto* dialog = new (std::nothrow) EvolutionResultDialog(girl);
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) EvolutionResultDialog(girl));
 }
 
 bool EvolutionResultDialog::init() { return initWithColor(engine::Color4B::BLACK); }

@@ -17,13 +17,7 @@ constexpr float TEXT_SIZE = 30.0f;
 }  // namespace
 
 GirlCutInDialog* GirlCutInDialog::create() {
-    auto* dialog = new (std::nothrow) GirlCutInDialog();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) GirlCutInDialog());
 }
 
 bool GirlCutInDialog::init() { return initWithColor(engine::Color4B::BLACK); }

@@ -75,13 +75,8 @@ GirlSprite* GirlSprite::create() {
     if (!model()->equalCurrentAndPreviousGirl()) current.loadSpriteFrame();
     engine::SpriteFrame* frame = HomeSpriteFrames::find(current.getFileName(Girl::STAND));
     if (!frame) return nullptr;
-    auto* sprite = new (std::nothrow) GirlSprite(current.get_code());
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) GirlSprite(current.get_code()), &GirlSprite::initWithSpriteFrame,
+                                frame);
 }
 
 bool GirlSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

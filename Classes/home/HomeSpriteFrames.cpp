@@ -1,17 +1,12 @@
 #include "HomeSpriteFrames.h"
 
+#include "ImageUtils.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
-#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
 
-engine::SpriteFrame* HomeSpriteFrames::find(const std::string& name) {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) engine::log("Invalid spriteFrameName: %s", name.c_str());
-    return frame;
-}
+engine::SpriteFrame* HomeSpriteFrames::find(const std::string& name) { return Qel::ImageUtils::findSpriteFrame(name); }
 
 engine::Animation* HomeSpriteFrames::animation(const std::vector<std::string>& names, float delay) {
     engine::Animation* animation = engine::Animation::create();

@@ -16,13 +16,7 @@ const std::string OK_BUTTON = "button_select001.png";
 }  // namespace
 
 InvestRiceDialog* InvestRiceDialog::create(const RiceType& riceType, const Invoker& invoker) {
-    auto* dialog = new (std::nothrow) InvestRiceDialog(riceType, invoker);
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) InvestRiceDialog(riceType, invoker));
 }
 
 bool InvestRiceDialog::init() { return initWithColor(engine::Color4B::BLACK); }

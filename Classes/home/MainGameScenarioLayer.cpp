@@ -30,13 +30,7 @@ const std::string* const LISTENED_EVENTS[] = {
 }  // namespace
 
 MainGameScenarioLayer* MainGameScenarioLayer::create(float topY) {
-    auto* layer = new (std::nothrow) MainGameScenarioLayer(topY);
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) MainGameScenarioLayer(topY));
 }
 
 bool MainGameScenarioLayer::init() {

@@ -45,13 +45,7 @@ engine::ui::Button* frameButton(const std::string& frame) {
 }  // namespace
 
 MeatJurneyDialog* MeatJurneyDialog::create() {
-    auto* dialog = new (std::nothrow) MeatJurneyDialog();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) MeatJurneyDialog());
 }
 
 bool MeatJurneyDialog::init() { return initWithColor(engine::Color4B::BLACK); }

@@ -46,13 +46,7 @@ MeatSprite::~MeatSprite() = default;
 MeatSprite* MeatSprite::create(const DeployedMeat& deployed) {
     engine::SpriteFrame* frame = HomeSpriteFrames::find(deployed.getObjectFileName());
     if (!frame) return nullptr;
-    auto* sprite = new (std::nothrow) MeatSprite(deployed);
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) MeatSprite(deployed), &MeatSprite::initWithSpriteFrame, frame);
 }
 
 bool MeatSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

@@ -15,13 +15,7 @@ MenSprite* MenSprite::create() {
     const std::string code = GameDirector::getInstance().get_main_game_model()->getStageMenCode();
     engine::SpriteFrame* frame = HomeSpriteFrames::find(Men(code).getFileName());
     if (!frame) return nullptr;
-    auto* sprite = new (std::nothrow) MenSprite(code);
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) MenSprite(code), &MenSprite::initWithSpriteFrame, frame);
 }
 
 bool MenSprite::initWithSpriteFrame(engine::SpriteFrame* frame) { return engine::Sprite::initWithSpriteFrame(frame); }

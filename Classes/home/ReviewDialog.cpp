@@ -41,13 +41,7 @@ AutostretchLabel* addText(engine::Node* panel, const std::string& text, float si
 }  // namespace
 
 ReviewDialog* ReviewDialog::create() {
-    auto* dialog = new (std::nothrow) ReviewDialog();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) ReviewDialog());
 }
 
 bool ReviewDialog::init() { return initWithColor(engine::Color4B::BLACK); }

@@ -32,13 +32,7 @@ RiceSprite::~RiceSprite() = default;
 RiceSprite* RiceSprite::create(const RiceType& type) {
     engine::SpriteFrame* frame = HomeSpriteFrames::find(getRiceImageName(type));
     if (!frame) return nullptr;
-    auto* sprite = new (std::nothrow) RiceSprite(type);
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) RiceSprite(type), &RiceSprite::initWithSpriteFrame, frame);
 }
 
 bool RiceSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

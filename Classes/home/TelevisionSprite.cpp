@@ -35,13 +35,7 @@ TelevisionSprite::~TelevisionSprite() = default;
 TelevisionSprite* TelevisionSprite::create() {
     engine::SpriteFrame* frame = HomeSpriteFrames::find(FRAME_OFF);
     if (!frame) return nullptr;
-    auto* sprite = new (std::nothrow) TelevisionSprite();
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) TelevisionSprite(), &TelevisionSprite::initWithSpriteFrame, frame);
 }
 
 bool TelevisionSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

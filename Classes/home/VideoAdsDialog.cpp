@@ -36,13 +36,7 @@ engine::ui::Button* addButton(engine::Node* panel, const std::string& frame, con
 }  // namespace
 
 VideoAdsDialog* VideoAdsDialog::create() {
-    auto* dialog = new (std::nothrow) VideoAdsDialog();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) VideoAdsDialog());
 }
 
 bool VideoAdsDialog::init() { return initWithColor(engine::Color4B::BLACK); }

@@ -8,13 +8,8 @@
 #include "engine/Sprite.h"
 
 CollectionGirlDialog* CollectionGirlDialog::create(const Girl& girl) {
-    auto* dialog = new (std::nothrow) CollectionGirlDialog(girl);
-    if (dialog && dialog->initWithColor(engine::Color4B::BLACK)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) CollectionGirlDialog(girl),
+                                [](auto* dialog) { return dialog->initWithColor(engine::Color4B::BLACK); });
 }
 
 void CollectionGirlDialog::addUI() {

@@ -19,7 +19,7 @@ engine::Scene* CollectionGirlScene::createScene(const std::string& frameName, fl
 }
 
 CollectionGirlScene* CollectionGirlScene::create(const std::string& frameName, float ratio) {
-    return static_cast<CollectionGirlScene*>(initialised(new (std::nothrow) CollectionGirlScene(frameName, ratio)));
+    return engine::initOrDelete(new (std::nothrow) CollectionGirlScene(frameName, ratio));
 }
 
 void CollectionGirlScene::createItemList() {

@@ -13,13 +13,8 @@
 #include "engine/Sprite.h"
 
 CollectionMenDialog* CollectionMenDialog::create(const Men& men) {
-    auto* dialog = new (std::nothrow) CollectionMenDialog(men);
-    if (dialog && dialog->initWithColor(engine::Color4B::BLACK)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) CollectionMenDialog(men),
+                                [](auto* dialog) { return dialog->initWithColor(engine::Color4B::BLACK); });
 }
 
 void CollectionMenDialog::addUI() {

@@ -19,7 +19,7 @@ engine::Scene* CollectionMensScene::createScene(const std::string& frameName, fl
 }
 
 CollectionMensScene* CollectionMensScene::create(const std::string& frameName, float ratio) {
-    return static_cast<CollectionMensScene*>(initialised(new (std::nothrow) CollectionMensScene(frameName, ratio)));
+    return engine::initOrDelete(new (std::nothrow) CollectionMensScene(frameName, ratio));
 }
 
 void CollectionMensScene::createItemList() {

@@ -17,15 +17,6 @@ CollectionSceneBase::CollectionSceneBase(const std::string& frameName, float /*r
 
 CollectionModel* CollectionSceneBase::model() { return GameDirector::getInstance().get_collection_model(); }
 
-CollectionSceneBase* CollectionSceneBase::initialised(CollectionSceneBase* layer) {
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
 bool CollectionSceneBase::init() {
     if (!Layer::init()) return false;
     model()->init();

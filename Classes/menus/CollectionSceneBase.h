@@ -53,8 +53,6 @@ protected:
     CollectionSceneBase(const std::string& frameName, float ratio);
 
     static CollectionModel* model();
-    // Initialises a list made with new: autoreleased, or deleted and null.
-    static CollectionSceneBase* initialised(CollectionSceneBase* layer);
     // The full (untrimmed) height of the panel frame.
     float getItemPanelHeight() const;
     // A touch that ended on the button counts as a tap when it moved at most half the

@@ -14,13 +14,8 @@ const float PICTURE_SCALE = 0.5f;
 }  // namespace
 
 CollectionStoryImageDialog* CollectionStoryImageDialog::create(const StageImage& stageImage) {
-    auto* dialog = new (std::nothrow) CollectionStoryImageDialog(stageImage);
-    if (dialog && dialog->initWithColor(engine::Color4B::BLACK)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) CollectionStoryImageDialog(stageImage),
+                                [](auto* dialog) { return dialog->initWithColor(engine::Color4B::BLACK); });
 }
 
 void CollectionStoryImageDialog::addUI() {

@@ -30,7 +30,7 @@ engine::Scene* CollectionStoryScene::createScene(const std::string& frameName, f
 }
 
 CollectionStoryScene* CollectionStoryScene::create(const std::string& frameName, float ratio) {
-    return static_cast<CollectionStoryScene*>(initialised(new (std::nothrow) CollectionStoryScene(frameName, ratio)));
+    return engine::initOrDelete(new (std::nothrow) CollectionStoryScene(frameName, ratio));
 }
 
 void CollectionStoryScene::createItemList() {

@@ -33,13 +33,8 @@ void addCentredLabel(engine::Node* parent, const std::string& text, float size, 
 }  // namespace
 
 IdAndSoundOptionDialog* IdAndSoundOptionDialog::create() {
-    auto* dialog = new (std::nothrow) IdAndSoundOptionDialog();
-    if (dialog && dialog->initWithColor(engine::Color4B::BLACK)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) IdAndSoundOptionDialog(),
+                                [](auto* dialog) { return dialog->initWithColor(engine::Color4B::BLACK); });
 }
 
 void IdAndSoundOptionDialog::addUI() {

@@ -25,13 +25,7 @@ engine::ui::Button* imageButton(const std::string& frame) {
 }  // namespace
 
 PurchaseDialog* PurchaseDialog::create() {
-    auto* dialog = new (std::nothrow) PurchaseDialog();
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) PurchaseDialog());
 }
 
 PurchaseDialog::~PurchaseDialog() { unregisterDelegate(); }

@@ -8,13 +8,7 @@
 #include "engine/Sprite.h"
 
 UnlockJourneyDialog* UnlockJourneyDialog::create(const Challenge& challenge) {
-    auto* dialog = new (std::nothrow) UnlockJourneyDialog(challenge);
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockJourneyDialog(challenge));
 }
 
 bool UnlockJourneyDialog::init() { return initWithColor(engine::Color4B::BLACK); }

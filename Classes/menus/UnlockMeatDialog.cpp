@@ -9,13 +9,7 @@
 #include "engine/Sprite.h"
 
 UnlockMeatDialog* UnlockMeatDialog::create(const Meat& meat) {
-    auto* dialog = new (std::nothrow) UnlockMeatDialog(meat);
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatDialog(meat));
 }
 
 bool UnlockMeatDialog::init() { return initWithColor(engine::Color4B::BLACK); }

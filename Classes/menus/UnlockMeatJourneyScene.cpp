@@ -22,13 +22,7 @@ UnlockMeatJourneyScene::UnlockMeatJourneyScene(const std::string& panelFileName,
 }
 
 UnlockMeatJourneyScene* UnlockMeatJourneyScene::create(const std::string& panelFileName, float ratio) {
-    auto* list = new (std::nothrow) UnlockMeatJourneyScene(panelFileName, ratio);
-    if (list && list->init()) {
-        list->autorelease();
-        return list;
-    }
-    delete list;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatJourneyScene(panelFileName, ratio));
 }
 
 engine::Scene* UnlockMeatJourneyScene::createScene(const std::string& panelFileName, float ratio) {

@@ -18,13 +18,7 @@ UnlockModel* model() { return GameDirector::getInstance().get_unlock_model(); }
 }  // namespace
 
 UnlockMeatJourneySprite* UnlockMeatJourneySprite::create(const Challenge& item) {
-    auto* area = new (std::nothrow) UnlockMeatJourneySprite(item);
-    if (area && area->init()) {
-        area->autorelease();
-        return area;
-    }
-    delete area;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatJourneySprite(item));
 }
 
 bool UnlockMeatJourneySprite::init() {

@@ -22,13 +22,7 @@ UnlockMeatMaxNumberScene::UnlockMeatMaxNumberScene(const std::string& panelFileN
 }
 
 UnlockMeatMaxNumberScene* UnlockMeatMaxNumberScene::create(const std::string& panelFileName, float ratio) {
-    auto* list = new (std::nothrow) UnlockMeatMaxNumberScene(panelFileName, ratio);
-    if (list && list->init()) {
-        list->autorelease();
-        return list;
-    }
-    delete list;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatMaxNumberScene(panelFileName, ratio));
 }
 
 engine::Scene* UnlockMeatMaxNumberScene::createScene(const std::string& panelFileName, float ratio) {

@@ -8,13 +8,7 @@
 #include "engine/Sprite.h"
 
 UnlockMeatNumberDialog* UnlockMeatNumberDialog::create(const MeatNumber& meat_number) {
-    auto* dialog = new (std::nothrow) UnlockMeatNumberDialog(meat_number);
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatNumberDialog(meat_number));
 }
 
 bool UnlockMeatNumberDialog::init() { return initWithColor(engine::Color4B::BLACK); }

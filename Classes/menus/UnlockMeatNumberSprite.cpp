@@ -18,13 +18,7 @@ UnlockModel* model() { return GameDirector::getInstance().get_unlock_model(); }
 }  // namespace
 
 UnlockMeatNumberSprite* UnlockMeatNumberSprite::create(const MeatNumber& item) {
-    auto* area = new (std::nothrow) UnlockMeatNumberSprite(item);
-    if (area && area->init()) {
-        area->autorelease();
-        return area;
-    }
-    delete area;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatNumberSprite(item));
 }
 
 bool UnlockMeatNumberSprite::init() {

@@ -4,13 +4,12 @@
 
 #include "ArrowSprite.h"
 #include "GameDirector.h"
+#include "ImageUtils.h"
 #include "SoundUtils.h"
 #include "UnlockModel.h"
 #include "UnlockTouchRule.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrameCache.h"
 
 namespace {
 
@@ -20,18 +19,10 @@ UnlockModel* model() { return GameDirector::getInstance().get_unlock_model(); }
 
 UnlockMeatSprite* UnlockMeatSprite::create(const Meat& meat) {
     const std::string name = meat.getUnlockFileName();
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) {
-        engine::log("Invalid spriteFrameName: %s", name.c_str());
-        return nullptr;
-    }
-    auto* sprite = new (std::nothrow) UnlockMeatSprite(meat);
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    engine::SpriteFrame* frame = Qel::ImageUtils::findSpriteFrame(name);
+    if (!frame) return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatSprite(meat), &UnlockMeatSprite::initWithSpriteFrame,
+                                frame);
 }
 
 bool UnlockMeatSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

@@ -33,13 +33,7 @@ UnlockMeatsScene::UnlockMeatsScene(const std::string& panelFileName, float ratio
 }
 
 UnlockMeatsScene* UnlockMeatsScene::create(const std::string& panelFileName, float ratio) {
-    auto* list = new (std::nothrow) UnlockMeatsScene(panelFileName, ratio);
-    if (list && list->init()) {
-        list->autorelease();
-        return list;
-    }
-    delete list;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UnlockMeatsScene(panelFileName, ratio));
 }
 
 engine::Scene* UnlockMeatsScene::createScene(const std::string& panelFileName, float ratio) {

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "ImageUtils.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
-#include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -16,18 +16,10 @@ constexpr float FRAME_DELAY = 0.5f;
 
 ArrowSprite* ArrowSprite::create(Shape shape, Animation animation) {
     const std::string name = getArrowFilename(1, shape);
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) {
-        engine::log("Invalid spriteFrameName: %s", name.c_str());
-        return nullptr;
-    }
-    auto* arrow = new (std::nothrow) ArrowSprite(shape, animation);
-    if (arrow && arrow->initWithSpriteFrame(frame)) {
-        arrow->autorelease();
-        return arrow;
-    }
-    delete arrow;
-    return nullptr;
+    engine::SpriteFrame* frame = Qel::ImageUtils::findSpriteFrame(name);
+    if (!frame) return nullptr;
+    return engine::initOrDelete(new (std::nothrow) ArrowSprite(shape, animation), &ArrowSprite::initWithSpriteFrame,
+                                frame);
 }
 
 bool ArrowSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

@@ -6,18 +6,13 @@ AutostretchLabel* AutostretchLabel::createWithSystemFont(const std::string& text
                                                          float fontSize, const engine::Size& dimensions,
                                                          engine::TextHAlignment hAlignment,
                                                          engine::TextVAlignment vAlignment) {
-    auto* label = new (std::nothrow) AutostretchLabel();
+    auto* label = engine::initOrDelete(new (std::nothrow) AutostretchLabel());
     if (!label) return nullptr;
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
     label->setSystemFontName(fontName);
     label->setSystemFontSize(fontSize);
     label->setAlignment(hAlignment, vAlignment);
     label->setDimensions(dimensions.width, dimensions.height);
     label->setString(text);
-    label->autorelease();
     return label;
 }
 

@@ -33,15 +33,11 @@ void dispatch(const std::string& eventName) {
 }  // namespace
 
 CameraButton* CameraButton::create(Usage usage) {
-    auto* button = new (std::nothrow) CameraButton(usage);
-    if (button && button->init("button_cam1.png", "button_cam2.png", "button_cam1.png",
-                               engine::ui::TextureResType::PLIST)) {
-        button->preloadSounds();
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    auto* button = engine::initOrDelete(new (std::nothrow) CameraButton(usage), [](CameraButton* b) {
+        return b->init("button_cam1.png", "button_cam2.png", "button_cam1.png", engine::ui::TextureResType::PLIST);
+    });
+    if (button) button->preloadSounds();
+    return button;
 }
 
 void CameraButton::preloadSounds() { Qel::SoundUtils::getInstance().preloadEffect(EFFECT_SHUTTER); }

@@ -2,6 +2,7 @@
 
 #include "HostActivity.h"
 #include "SocialUtils.h"
+#include "engine/Log.h"
 #include "engine/NativeBridge.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -20,6 +21,12 @@ void ImageUtils::loadSpriteFrames(const std::string& name) {
 
 void ImageUtils::removeSpriteFrames(const std::string& name) {
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(IMAGE_FILE_ROOT + "/" + name);
+}
+
+engine::SpriteFrame* ImageUtils::findSpriteFrame(const std::string& name) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) engine::log("Invalid spriteFrameName: %s", name.c_str());
+    return frame;
 }
 
 std::string ImageUtils::getBgFilePath(const std::string& file) {

@@ -2,6 +2,10 @@
 // Resource paths of pictures and particles, and sprite sheets in the frame cache.
 #include <string>
 
+namespace engine {
+class SpriteFrame;
+}
+
 namespace Qel {
 
 class ImageUtils {
@@ -18,6 +22,8 @@ public:
     // The sheet "img/" + name (name with its ".plist").
     static void loadSpriteFrames(const std::string& name);
     static void removeSpriteFrames(const std::string& name);
+    // The cached frame, or null after the log line "Invalid spriteFrameName: <name>".
+    static engine::SpriteFrame* findSpriteFrame(const std::string& name);
 
     static std::string getBgFilePath(const std::string& file);        // img/bg/<file>
     static std::string getParticleFilePath(const std::string& file);  // img/particle/<file>

@@ -7,13 +7,10 @@
 
 MessageDialog* MessageDialog::create(const std::string& text, DialogSize size, const engine::Vec2& anchor,
                                      const engine::Vec2& relativePosition, const engine::Color4B& color) {
-    auto* dialog = new (std::nothrow) MessageDialog(size);
-    if (dialog && dialog->initWithColor(color, text, anchor, relativePosition)) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) MessageDialog(size),
+                                [&](MessageDialog* dialog) {
+                                    return dialog->initWithColor(color, text, anchor, relativePosition);
+                                });
 }
 
 bool MessageDialog::initWithColor(const engine::Color4B& color, const std::string& text, const engine::Vec2& anchor,

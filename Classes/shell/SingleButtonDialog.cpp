@@ -13,13 +13,7 @@ SingleButtonDialog::SingleButtonDialog(const std::string& text, ButtonType butto
 
 SingleButtonDialog* SingleButtonDialog::create(const std::string& text, ButtonType buttonType,
                                                const std::function<void()>& callback) {
-    auto* dialog = new (std::nothrow) SingleButtonDialog(text, buttonType, callback);
-    if (dialog && dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) SingleButtonDialog(text, buttonType, callback));
 }
 
 bool SingleButtonDialog::init() { return initWithColor(engine::Color4B::BLACK); }

@@ -36,13 +36,8 @@ SnsButtonBar::SnsButtonBar(const std::string& message, const std::string& imageP
 SnsButtonBar* SnsButtonBar::create(const std::string& message, const std::string& imagePath, int incentiveType,
                                    bool noSave, const std::function<void()>& doneCallback,
                                    const std::function<void()>& cancelCallback) {
-    auto* bar = new (std::nothrow) SnsButtonBar(message, imagePath, incentiveType, noSave, doneCallback, cancelCallback);
-    if (bar && bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return engine::initOrDelete(
+        new (std::nothrow) SnsButtonBar(message, imagePath, incentiveType, noSave, doneCallback, cancelCallback));
 }
 
 bool SnsButtonBar::init() {

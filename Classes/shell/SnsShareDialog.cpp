@@ -28,14 +28,10 @@ SnsShareDialog::~SnsShareDialog() { stopListening(); }
 SnsShareDialog* SnsShareDialog::create(const std::string& dialogText, const std::string& imagePath,
                                        const std::string& shareText, const std::string& shareImagePath,
                                        DIALOG_IMAGE_TYPE imageType, bool flag, DIALOG_SIZE size, int incentiveType) {
-    auto* dialog = new (std::nothrow)
-        SnsShareDialog(dialogText, imagePath, shareText, shareImagePath, imageType, flag, size, incentiveType);
-    if (dialog && dialog->initWithColor()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
+    return engine::initOrDelete(
+        new (std::nothrow)
+            SnsShareDialog(dialogText, imagePath, shareText, shareImagePath, imageType, flag, size, incentiveType),
+        [](SnsShareDialog* dialog) { return dialog->initWithColor(); });
 }
 
 bool SnsShareDialog::initWithColor() {

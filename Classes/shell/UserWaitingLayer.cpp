@@ -9,13 +9,7 @@
 UserWaitingLayer* UserWaitingLayer::create(WaitingType type) { return create(type, 0); }
 
 UserWaitingLayer* UserWaitingLayer::create(WaitingType type, double minimumSeconds) {
-    auto* layer = new (std::nothrow) UserWaitingLayer(type, minimumSeconds);
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) UserWaitingLayer(type, minimumSeconds));
 }
 
 bool UserWaitingLayer::init() {

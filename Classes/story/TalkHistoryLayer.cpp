@@ -20,13 +20,7 @@ engine::Size windowSize() { return engine::Director::getInstance()->getWinSize()
 }  // namespace
 
 TalkHistoryLayer* TalkHistoryLayer::create(ScenarioType type) {
-    auto* layer = new (std::nothrow) TalkHistoryLayer(type);
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new (std::nothrow) TalkHistoryLayer(type));
 }
 
 bool TalkHistoryLayer::init() {

@@ -1,6 +1,9 @@
 // Reference counting, the autorelease pool, the retaining vector and create factories.
 #include "CoreTest.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/Ref.h"
 
 using namespace engine;
@@ -94,6 +97,69 @@ TEST_F(RefCountingTest, CreateHelperAutoreleasesOrDeletes) {
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(AutoreleasePool::getInstance()->contains(ok));
     EXPECT_EQ(createHelper<Plain>(false), nullptr);  // deleted (the sanitizer run checks no leak)
+}
+
+// Keeps what reached its constructor and its initialisation, and counts its destructions.
+class Built : public Ref {
+public:
+    Built(int* deaths, std::string made) : _deaths(deaths), _made(std::move(made)) {}
+    ~Built() override { ++*_deaths; }
+    bool init() {
+        _inited = "init()";
+        return _made != "refuses";
+    }
+    bool initWith(int n, std::string text) {
+        _inited = std::to_string(n) + text;
+        return n >= 0;
+    }
+    const std::string& made() const { return _made; }
+    const std::string& inited() const { return _inited; }
+
+private:
+    int* _deaths;
+    std::string _made;
+    std::string _inited;
+};
+
+TEST_F(RefCountingTest, InitOrDeleteHandsConstructorAndInitTheirOwnArguments) {
+    int deaths = 0;
+    struct Case {
+        Built* built;
+        const char* made;
+        const char* inited;
+    } cases[] = {
+        {initOrDelete(new Built(&deaths, "default")), "default", "init()"},
+        {initOrDelete(new Built(&deaths, "pointer"), &Built::initWith, 7, std::string("x")), "pointer", "7x"},
+        {initOrDelete(new Built(&deaths, "lambda"), [](Built* b) { return b->initWith(2, "y"); }), "lambda", "2y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.made);
+        ASSERT_NE(c.built, nullptr);
+        EXPECT_EQ(c.built->made(), c.made);
+        EXPECT_EQ(c.built->inited(), c.inited);
+        EXPECT_EQ(c.built->getReferenceCount(), 1u);
+        EXPECT_TRUE(AutoreleasePool::getInstance()->contains(c.built));
+    }
+    EXPECT_EQ(deaths, 0);
+    frame();
+    EXPECT_EQ(deaths, 3);  // the pool held the only reference
+}
+
+TEST_F(RefCountingTest, InitOrDeleteDeletesWhatFailsToInitialise) {
+    int deaths = 0;
+    const size_t pooled = AutoreleasePool::getInstance()->size();
+    EXPECT_EQ(initOrDelete(new Built(&deaths, "refuses")), nullptr);
+    EXPECT_EQ(deaths, 1);  // at once, not at the end of the frame
+    EXPECT_EQ(initOrDelete(new Built(&deaths, "pointer"), &Built::initWith, -1, std::string("x")), nullptr);
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(initOrDelete(new Built(&deaths, "lambda"), [](Built*) { return false; }), nullptr);
+    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(AutoreleasePool::getInstance()->size(), pooled);
+
+    // An allocation that failed (new (std::nothrow) gave null) is never initialised.
+    bool initialised = false;
+    EXPECT_EQ(initOrDelete(static_cast<Built*>(nullptr), [&](Built*) { return initialised = true; }), nullptr);
+    EXPECT_FALSE(initialised);
 }
 
 TEST_F(RefCountingTest, VectorRetainsWhatItHolds) {

@@ -2,6 +2,7 @@
 // Intrusive reference counting, the autorelease pool and a retaining vector.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -94,7 +95,30 @@ private:
     Ref* _r;
 };
 
-// Two-phase construction: allocate, init, autorelease; or delete and return null.
+// The end of a create factory whose constructor takes arguments: the factory constructs
+// (`new (std::nothrow) T(...)`, so the constructor stays its own) and names how to
+// initialise: `init` is invoked with the object then `args` (a member function pointer such as
+// `&T::initWithSpriteFrame`, or a callable taking the object); with no `init`, `object->init()`.
+// A true result autoreleases and returns the object; a false one, or a null object, deletes it
+// and returns null.
+template <class T, class Init, class... Args>
+T* initOrDelete(T* object, Init&& init, Args&&... args) {
+    if (object && std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+template <class T>
+T* initOrDelete(T* object) {
+    return initOrDelete(object, [](T* o) { return o->init(); });
+}
+
+// Two-phase construction with a default constructor: allocate, init(args), autorelease; or
+// delete and return null. Classes befriend it to keep their constructor and destructor hidden,
+// so it does its own delete.
 template <class T, class... Args>
 T* createHelper(Args&&... args) {
     T* p = new T();
