@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
                 std::fputs(NO_DISPLAY, stderr);  // SDL fell back to drawing where nobody sees it
                 return 1;
             }
-            platform = std::make_unique<host::SdlPlatform>(window->getWindow());
+            platform = std::make_unique<host::SdlPlatform>(window.get());
             step = [&window](float dt) { window->step(dt); };
         }
         engine::log("data directory %s, server %s", dataDir.c_str(), UrlParam::SERVER_BASE.c_str());
