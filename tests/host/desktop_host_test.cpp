@@ -302,7 +302,7 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
          {host::DesktopHost::PURCHASE_NOTICE}},
         {"web page without a browser", [] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/rule.html"); }, {}},
         {"score", [] { Qel::SocialUtils::postCountPreyMeat(3); }, {}},
-        {"photo album", [&] { Qel::ImageUtils::saveToPhotoAlbum(picture); }, {}},
+        {"photo album", [&] { Qel::ImageUtils::saveToPhotoAlbum(picture); }, {host::DesktopHost::SAVE_IMAGE_NOTICE}},
     };
     for (const Case& c : cases) {
         const size_t before = platform.notices().size();

@@ -93,7 +93,11 @@ DesktopHost::DesktopHost(HostPlatform& platform, EntryPoints& entryPoints, HostO
             return engine::Value();
         });
     }
-    logOnly("saveImage", SIG_STRING);
+    add("saveImage", SIG_STRING, [this](const engine::ValueVector& args) {
+        engine::log("host: saveImage(%s)", text(args, 0).c_str());
+        notice(SAVE_IMAGE_NOTICE);
+        return engine::Value();
+    });
     add("openGooglePlayGame", SIG_VOID, [this](const engine::ValueVector&) {
         engine::log("host: openGooglePlayGame()");
         notice(RANKING_NOTICE);

@@ -25,7 +25,7 @@ constexpr float NOTICE_FONT_SIZE = 28;
 constexpr float NOTICE_PADDING = 18;
 constexpr float NOTICE_WIDTH_SHARE = 0.8f;
 constexpr float NOTICE_HEIGHT_SHARE = 0.22f;
-const Color4B NOTICE_BOX(0, 0, 0, 210);
+const Color4B NOTICE_BOX(0, 0, 0, 230);
 
 SDL_Color vertexColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 

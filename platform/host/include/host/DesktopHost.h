@@ -10,11 +10,11 @@
 //   - launchBrowser: a web page (http, https) opens in the desktop's browser through xdg-open
 //     when that is found on browserPath (started directly, the address its one argument),
 //     else the address is logged; any other address (the store's review page) is simulated;
-//   - saveImage, the leaderboard score, the banner and the marketing calls are log lines;
+//   - the leaderboard score, the banner and the marketing calls are log lines;
 //   - getAppVersion answers the version; copyToClipboard goes to the platform's clipboard.
-// What a phone would show and a desktop only simulates (a share, the leaderboard, the review
-// page, the store's answer), and the copy to the clipboard, is told to the player in a short
-// notice over the game (HostPlatform::showNotice) and logged.
+// What a phone would show and a desktop only simulates (a share or a picture saved, the
+// leaderboard, the review page, the store's answer), and the copy to the clipboard, is told
+// to the player in a short notice over the game (HostPlatform::showNotice) and logged.
 // Every answer reaches the entry points from the host's own thread (the entry points hand
 // their work to the engine's main thread themselves); answers without a duration of their
 // own come after answerDelay. The methods themselves run on the caller's thread (the main
@@ -51,6 +51,7 @@ public:
 
     // The notices. A share names its network ("Twitter" ...).
     static std::string shareNotice(const std::string& network);
+    static constexpr const char* SAVE_IMAGE_NOTICE = "写真を保存しました\n（デスクトップでの模擬）";
     static constexpr const char* RANKING_NOTICE = "ランキングを開きました\n（デスクトップでの模擬）";
     static constexpr const char* CLIPBOARD_NOTICE = "クリップボードにコピーしました";
     static constexpr const char* REVIEW_NOTICE = "ストアのレビューページを開きました\n（デスクトップでの模擬）";
