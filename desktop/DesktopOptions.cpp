@@ -79,6 +79,8 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& options,
             options.headless = true;
         } else if (name == "--video-fails") {
             options.videoFails = true;
+        } else if (name == "--check") {
+            options.check = true;
         } else if (name == "--data-dir" || name == "--resources" || name == "--screenshot") {
             if (!value(text)) return false;
             if (text.empty()) return bad(text, "a path");
@@ -121,6 +123,8 @@ std::string usage(const std::string& program) {
            "  --tap X,Y@T        a touch at design coordinates (origin bottom left) at game time T;\n"
            "                     repeatable\n"
            "  --video-fails      video advertisements fail instead of playing\n"
+           "  --check            check the other options and print the data directory; makes and\n"
+           "                     starts nothing (exit 1 when a game is running on it)\n"
            "  --help             this text\n";
 }
 

@@ -23,6 +23,7 @@ struct DesktopOptions {
     std::vector<Tap> taps;  // in order of time (equal times in the order given)
     bool videoFails = false;
     bool help = false;
+    bool check = false;  // check the command line, print the data directory, start nothing
 };
 
 // Parses the arguments after the program's name. An option given twice takes its last value

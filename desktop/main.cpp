@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "DataDirLock.h"
 #include "DesktopOptions.h"
 #include "GameApplication.h"
 #include "UrlParam.h"
@@ -221,7 +222,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     dataDir = withSlash(dataDir);
+    if (options.check) {
+        if (desktop::DataDirLock::isHeld(dataDir)) {
+            std::fprintf(stderr, "%s\n", desktop::DataDirLock::busyMessage(dataDir).c_str());
+            return 1;
+        }
+        std::printf("%s\n", dataDir.c_str());
+        return 0;
+    }
     if (!prepareDirectory(dataDir, "data directory")) return 1;
+    // Held until the process ends.
+    desktop::DataDirLock lock;
+    if (!lock.acquire(dataDir, error)) {
+        const bool busy = error == desktop::DataDirLock::busyMessage(dataDir);
+        std::fprintf(stderr, "%s%s\n", busy ? "" : "game: ", error.c_str());
+        return 1;
+    }
     const std::string resources = withSlash(options.resources.empty() ? GAME_RESOURCE_DIR : options.resources);
     if (!std::filesystem::is_directory(resources)) {
         std::fprintf(stderr, "game: no resources at %s (build the game_resources target, or give --resources)\n",
@@ -278,7 +294,7 @@ int main(int argc, char** argv) {
                 std::fputs(NO_DISPLAY, stderr);  // SDL fell back to drawing where nobody sees it
                 return 1;
             }
-            platform = std::make_unique<host::SdlPlatform>(window->getWindow());
+            platform = std::make_unique<host::SdlPlatform>(window.get());
             step = [&window](float dt) { window->step(dt); };
         }
         engine::log("data directory %s, server %s", dataDir.c_str(), UrlParam::SERVER_BASE.c_str());

@@ -2,10 +2,15 @@
 // reports back through the game's entry points from a thread of its own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +37,7 @@
 #include "engine/UserDefault.h"
 #include "host/DesktopHost.h"
 #include "host/SdlPlatform.h"
+#include "TempDir.h"
 #include "host_call_scan.h"
 
 namespace {
@@ -116,6 +122,7 @@ protected:
         host::HostOptions options;
         options.videoLength = 20ms;
         options.purchaseTime = 10ms;
+        options.browserPath = "";  // whatever this machine has, no browser opens from a test
         return options;
     }
     void start(host::HostOptions options = fast()) {
@@ -270,6 +277,97 @@ TEST_F(DesktopHostTest, ASocialPostReportsTheAppOpened) {
         EXPECT_TRUE(Qel::SocialUtils::canGivingIncentivePermit());
     }
     expectAllFromHostThread();
+}
+
+// What a phone would show and the desktop only simulates is told in a notice; calls a player
+// would not notice on a phone either show none.
+TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    start();
+    const std::string picture = harness.writablePath() + "share.png";
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"share", [&] { Qel::SocialUtils::postTwitter("m", picture); }, {host::DesktopHost::shareNotice("Twitter")}},
+        {"share", [&] { Qel::SocialUtils::postLine("m", picture); }, {host::DesktopHost::shareNotice("LINE")}},
+        {"ranking", [] { Qel::SocialUtils::openRanking(); }, {host::DesktopHost::RANKING_NOTICE}},
+        {"clipboard", [] { Qel::SystemUtils::copyToClipboard("inquiry 7"); }, {host::DesktopHost::CLIPBOARD_NOTICE}},
+        {"review", [] { Qel::SocialUtils::openUrl("market://details?id=jp.example.grillgirl"); },
+         {host::DesktopHost::REVIEW_NOTICE}},
+        {"store", [] { Qel::PurchaseUtils::callPurchaseApi(Qel::PurchaseUtils::PRODUCT_1500PT); },
+         {host::DesktopHost::PURCHASE_NOTICE}},
+        {"web page without a browser", [] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/rule.html"); }, {}},
+        {"score", [] { Qel::SocialUtils::postCountPreyMeat(3); }, {}},
+        {"photo album", [&] { Qel::ImageUtils::saveToPhotoAlbum(picture); }, {host::DesktopHost::SAVE_IMAGE_NOTICE}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = platform.notices().size();
+        c.call();
+        ASSERT_TRUE(settle([] { return true; })) << c.what;
+        const std::vector<std::string> all = platform.notices();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.notices) << c.what;
+    }
+    // Logged on one line.
+    EXPECT_TRUE(harness.logContains("host: notice \"ランキングを開きました （デスクトップでの模擬）\""));
+}
+
+class DesktopHostBrowserTest : public DesktopHostTest {
+protected:
+    // A stand-in xdg-open in `dir` that writes its argument count and arguments, one a line.
+    void makeBrowser(const testing_support::TempDir& dir, bool executable = true) {
+        const std::string script = dir.file(host::DesktopHost::BROWSER);
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << opened.file("args.tmp") << "' && mv '"
+                              << opened.file("args.tmp") << "' '" << opened.file("args") << "'\n";
+        ASSERT_EQ(chmod(script.c_str(), executable ? 0755 : 0644), 0);
+    }
+    // What the stand-in was given (a real wait for another process, bounded).
+    std::string browserArgs() {
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream in(opened.file("args"));
+            if (in) {
+                std::stringstream text;
+                text << in.rdbuf();
+                return text.str();
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return "";
+    }
+    testing_support::TempDir bin, opened;
+};
+
+// The address goes to xdg-open as its one argument, with no shell to read it.
+TEST_F(DesktopHostBrowserTest, AWebPageOpensWithXdgOpenFoundOnThePath) {
+    makeBrowser(bin);
+    host::HostOptions options = fast();
+    options.browserPath = "/nonexistent-dir::" + bin.path();
+    start(options);
+    const std::string url = "http://127.0.0.1:1/support.html?a=1&b=$(touch " + opened.file("ran") + ");c 'd'";
+    Qel::SocialUtils::openUrl(url);
+    EXPECT_EQ(browserArgs(), "1\n" + url + "\n");
+    EXPECT_TRUE(harness.logContains("host: launchBrowser " + url + " (opened with " + bin.file("xdg-open") + ")"));
+    EXPECT_FALSE(std::ifstream(opened.file("ran"))) << "a shell read the address";
+    EXPECT_TRUE(platform.notices().empty()) << "the browser shows itself";
+}
+
+TEST_F(DesktopHostBrowserTest, WithoutXdgOpenTheAddressIsLogged) {
+    makeBrowser(bin, /*executable=*/false);
+    for (const std::string& path : {std::string(), bin.path(), std::string("/nonexistent-dir")}) {
+        host::HostOptions options = fast();
+        options.browserPath = path;
+        start(options);
+        harness.clearLog();
+        Qel::SocialUtils::openUrl("http://127.0.0.1:1/credit.html");
+        EXPECT_TRUE(harness.logContains("host: launchBrowser http://127.0.0.1:1/credit.html (no xdg-open found"))
+            << "PATH " << path;
+        desktopHost.reset();
+    }
+    EXPECT_FALSE(std::ifstream(opened.file("args")));
+    EXPECT_TRUE(platform.notices().empty());
 }
 
 class DesktopHostQuitTest : public DesktopHostTest, public ::testing::WithParamInterface<bool> {};

@@ -125,6 +125,54 @@ TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey) {
     EXPECT_EQ(seen, (std::vector<std::string>{"back down", "back up", "back down", "back up"}));
 }
 
+// The quit dialog opens from the back key, inside the frame's event handling, and waits for
+// its answer; clicks on the game's window meanwhile reach SDL's queue and must not reach the
+// scene once the box is closed ("キャンセル" would otherwise open whatever was behind it).
+TEST_F(SdlInputTest, PointerEventsThatCameWhileAModalWasOpenAreDropped) {
+    start(Size(200, 200), Size(200, 200));
+    std::vector<std::string> seen;
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch*, Event*) {
+        seen.push_back("began");
+        return true;
+    };
+    touches->onTouchMoved = [&](Touch*, Event*) { seen.push_back("moved"); };
+    touches->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
+    touches->onTouchCancelled = [&](Touch*, Event*) { seen.push_back("cancelled"); };
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, scene);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) {
+        seen.push_back("back up");
+        backend->runModal([&] {
+            seen.push_back("box open");
+            push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
+            push(mouseMotion(60, 60, SDL_BUTTON_LMASK));
+            push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 60, 60));
+            push(key(SDL_KEYDOWN, SDLK_BACKSPACE));  // not a pointer event: kept
+            seen.push_back("box closed");
+        });
+    };
+    keys->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) { seen.push_back("key down"); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, scene);
+
+    // A touch held when the box opens is cancelled, and its release during the box is lost.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10));
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    frame();
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "key down", "back up", "cancelled", "box open", "box closed",
+                                              "key down"}));
+
+    // A click after the box has closed is the player's.
+    seen.clear();
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 70, 70));
+    push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 70, 70));
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "ended"}));
+}
+
 TEST_F(SdlInputTest, MinimiseAndFocusLossAreOneTripToTheBackground) {
     RecordingApp app;
     start(Size(200, 200), Size(200, 200));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "sdl/SdlBackend.h"
 
 namespace host {
 
@@ -31,18 +32,24 @@ bool SdlPlatform::askQuit() {
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = _window;
+    box.window = _backend ? _backend->getWindow() : nullptr;
     box.title = "終了";
     box.message = "ゲームを終了しますか？";
     box.numbuttons = SDL_arraysize(buttons);
     box.buttons = buttons;
     int chosen = CANCEL_BUTTON;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    const int shown = _backend ? _backend->showMessageBox(box, &chosen) : SDL_ShowMessageBox(&box, &chosen);
+    if (shown != 0) {
         engine::log("host: the quit dialog cannot be shown (%s); the game goes on", SDL_GetError());
         return false;
     }
     // Closing the box without a button gives -1: the same as cancel.
     return chosen == QUIT_BUTTON;
+}
+
+void SdlPlatform::showNotice(const std::string& text) {
+    _memory.showNotice(text);
+    if (_backend) _backend->showNotice(text);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,6 +70,13 @@ protected:
     // no video driver is named, and there is no display; without `dummyAudio` SDL looks for
     // a sound card); its output to a file.
     GameRun run(const std::vector<std::string>& args, bool videoDriver = true, bool dummyAudio = true) {
+        const std::string logPath = runDir.path() + "game.log";
+        return finish(spawn({DESKTOP_GAME}, args, logPath, videoDriver, dummyAudio), logPath);
+    }
+
+    // Starts `program` with `args`, its output to `logPath`; 0 when it cannot start.
+    pid_t spawn(const std::vector<std::string>& program, const std::vector<std::string>& args,
+                const std::string& logPath, bool videoDriver = true, bool dummyAudio = true) {
         // No display either, so that nothing shows on a desktop that has one.
         auto replaced = [](const std::string& entry) {
             for (const char* name : {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="})
@@ -80,7 +88,7 @@ protected:
             if (!replaced(*e)) env.push_back(*e);
         if (videoDriver) env.push_back("SDL_VIDEODRIVER=offscreen");
         if (dummyAudio) env.push_back("SDL_AUDIODRIVER=dummy");
-        std::vector<std::string> argv = {DESKTOP_GAME};
+        std::vector<std::string> argv = program;
         argv.insert(argv.end(), args.begin(), args.end());
         auto pointers = [](std::vector<std::string>& v) {
             std::vector<char*> p;
@@ -89,19 +97,31 @@ protected:
             return p;
         };
         std::vector<char*> argp = pointers(argv), envp = pointers(env);
-        const std::string logPath = runDir.path() + "game.log";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         pid_t pid = 0;
-        GameRun result;
-        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        const int spawned = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << DESKTOP_GAME;
-            return result;
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return 0;
         }
+        return pid;
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Waits for the program to end by itself.
+    GameRun finish(pid_t pid, const std::string& logPath) {
+        GameRun result;
+        if (pid == 0) return result;
         // The program's own time plus a generous margin for a loaded machine.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
@@ -115,10 +135,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-        std::ifstream in(logPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        result.log = text.str();
+        result.log = readFile(logPath);
         return result;
     }
 
@@ -235,6 +252,77 @@ TEST_F(DesktopGameTest, ABadCommandLineExitsWithTheUsage) {
         EXPECT_NE(game.log.find("usage:"), std::string::npos) << game.log;
         EXPECT_NE(game.log.find(args[0]), std::string::npos) << game.log;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One game per data directory: a second start on it is refused in one line while the first
+// runs, and allowed again once the first was killed (nothing is left to clean up).
+TEST_F(DesktopGameTest, ASecondGameOnADataDirectoryInUseIsRefusedUntilTheFirstEnds) {
+    const std::string firstLog = runDir.path() + "first.log";
+    const pid_t first = spawn({DESKTOP_GAME}, against({"--seconds", "100"}), firstLog);
+    ASSERT_NE(first, 0);
+    // It holds the lock before it names its data directory (a real wait for another process).
+    bool running = false;
+    for (int i = 0; i < 1000 && !running; ++i) {
+        running = readFile(firstLog).find("data directory ") != std::string::npos;
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(running) << readFile(firstLog);
+
+    std::string shown = dataDir.path();
+    shown.pop_back();
+    for (const std::vector<std::string>& args : {against({"--seconds", "1"}), against({"--check"})}) {
+        const GameRun second = run(args);
+        EXPECT_EQ(second.status, 1) << args.back();
+        EXPECT_EQ(second.log, "another game is running on " + shown + "\n") << args.back();
+    }
+
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    const GameRun after = run(against({"--seconds", "1"}));
+    EXPECT_EQ(after.status, 0) << after.log;
+}
+
+// The options are checked, and the data directory named, before anything is made: a script
+// can check them before it starts a server.
+TEST_F(DesktopGameTest, CheckingTheOptionsMakesNothing) {
+    const std::string home = runDir.path() + "home";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    const GameRun byDefault = run({"--check", "--size", "720x1280"});
+    const GameRun bad = run({"--check", "--size", "0x0"});
+    const GameRun given = run({"--check", "--data-dir", runDir.path() + "save"});
+    setenv("HOME", savedHome.c_str(), 1);
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+
+    EXPECT_EQ(byDefault.status, 0) << byDefault.log;
+    EXPECT_EQ(byDefault.log, home + "/.local/share/grill_girl/\n");
+    EXPECT_EQ(bad.status, 2) << bad.log;
+    EXPECT_NE(bad.log.find("usage:"), std::string::npos) << bad.log;
+    EXPECT_EQ(given.status, 0) << given.log;
+    EXPECT_EQ(given.log, runDir.path() + "save/\n");
+    struct stat info {};
+    EXPECT_NE(stat(home.c_str(), &info), 0) << "the default data directory was made";
+    EXPECT_NE(stat((runDir.path() + "save").c_str(), &info), 0) << "the given data directory was made";
+}
+
+// scripts/play answers --help before it builds or starts anything.
+TEST_F(DesktopGameTest, ThePlayScriptPrintsItsUsage) {
+    const std::string logPath = runDir.path() + "play.log";
+    const GameRun help = finish(spawn({"bash", PROJECT_SOURCE_DIR "/scripts/play"}, {"--help"}, logPath), logPath);
+    EXPECT_EQ(help.status, 0) << help.log;
+    EXPECT_EQ(help.log.rfind("usage: scripts/play", 0), 0u) << help.log;
+    const GameRun bad = finish(spawn({"bash", PROJECT_SOURCE_DIR "/scripts/play"}, {"--frobnicate"}, logPath), logPath);
+    EXPECT_EQ(bad.status, 2) << bad.log;
+    EXPECT_NE(bad.log.find("usage: scripts/play"), std::string::npos) << bad.log;
 }
 
 }  // namespace

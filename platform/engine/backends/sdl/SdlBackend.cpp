@@ -45,17 +45,27 @@ private:
 
 class SdlMessageBox : public MessageBoxBackend {
 public:
-    SdlMessageBox(SDL_Window*& window, const bool& offscreen) : _window(window), _offscreen(offscreen) {}
+    explicit SdlMessageBox(SdlBackend& backend) : _backend(backend) {}
     void show(const std::string& msg, const std::string& title) override {
         // Without a display nobody could close the box: log it instead.
-        if (_offscreen ||
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), msg.c_str(), _window) != 0)
+        if (_backend.isOffscreen()) {
             log("MessageBox [%s] %s", title.c_str(), msg.c_str());
+            return;
+        }
+        const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                             0, "OK"};
+        SDL_MessageBoxData box{};
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.window = _backend.getWindow();
+        box.title = title.c_str();
+        box.message = msg.c_str();
+        box.numbuttons = 1;
+        box.buttons = &ok;
+        if (_backend.showMessageBox(box, nullptr) != 0) log("MessageBox [%s] %s", title.c_str(), msg.c_str());
     }
 
 private:
-    SDL_Window*& _window;
-    const bool& _offscreen;
+    SdlBackend& _backend;
 };
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
@@ -64,7 +74,7 @@ bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKS
 
 struct SdlBackend::Impl {
     Impl(SdlBackend& backend, const std::string& font)
-        : text(font), capture(backend), messageBox(backend._window, backend._offscreen) {}
+        : text(font), capture(backend), messageBox(backend) {}
     SdlText text;
     std::unique_ptr<SdlRenderer> renderer;
     SdlAudio audio;
@@ -178,6 +188,38 @@ void SdlBackend::enterForeground() {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
+void SdlBackend::runModal(const std::function<void()>& modal) {
+    if (_touching) {
+        _touching = false;
+        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(Vec2::ZERO);
+    }
+    modal();
+    if (!_impl->sdlOpen) return;
+    // What the window system queued for the game's window while the box was up comes into
+    // SDL's queue now; its pointer events were meant for the box (or for nothing).
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
+}
+
+int SdlBackend::showMessageBox(const SDL_MessageBoxData& box, int* button) {
+    int result = -1;
+    runModal([&] { result = SDL_ShowMessageBox(&box, button); });
+    return result;
+}
+
+void SdlBackend::showNotice(const std::string& utf8) {
+    std::lock_guard<std::mutex> lock(_noticeMutex);
+    _notice = utf8;
+    _noticeLeft = utf8.empty() ? 0 : NOTICE_SECONDS;
+    ++_noticeSerial;
+}
+
+std::string SdlBackend::getNotice() const {
+    std::lock_guard<std::mutex> lock(_noticeMutex);
+    return _noticeLeft > 0 ? _notice : std::string();
+}
+
 void SdlBackend::handleEvent(const SDL_Event& event) {
     Director* director = Director::getInstance();
     EventDispatcher* dispatcher = director->getEventDispatcher();
@@ -260,7 +302,18 @@ void SdlBackend::step(float dt) {
             if (w > 0 && h > 0 && (w != ww || h != wh)) SDL_SetWindowSize(_window, w, h);
         }
     }
+    std::string notice;
+    unsigned long serial = 0;
+    {
+        std::lock_guard<std::mutex> lock(_noticeMutex);
+        if (_noticeLeft > 0) notice = _notice;
+        serial = _noticeSerial;
+    }
+    if (_impl->renderer) _impl->renderer->setNotice(notice);
     Director::getInstance()->mainLoop(dt);
+    // A notice given during this frame starts counting with the next one.
+    std::lock_guard<std::mutex> lock(_noticeMutex);
+    if (serial == _noticeSerial && _noticeLeft > 0) _noticeLeft -= dt;
 }
 
 unsigned long SdlBackend::run(double seconds) {

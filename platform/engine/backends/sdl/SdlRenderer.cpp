@@ -18,6 +18,15 @@ namespace {
 // A rendered text not drawn for this many frames is dropped.
 constexpr unsigned long TEXT_IDLE_FRAMES = 120;
 
+// The notice, in design points: text size, the box's margin around the text, the widest text
+// line as a share of the design width, and the box's middle above the bottom edge as a share
+// of the design height (clear of the bottom row of buttons).
+constexpr float NOTICE_FONT_SIZE = 28;
+constexpr float NOTICE_PADDING = 18;
+constexpr float NOTICE_WIDTH_SHARE = 0.8f;
+constexpr float NOTICE_HEIGHT_SHARE = 0.22f;
+const Color4B NOTICE_BOX(0, 0, 0, 230);
+
 SDL_Color vertexColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -50,6 +59,7 @@ void SdlRenderer::clearCaches() {
 
 void SdlRenderer::beginFrame(const Size& designSize) {
     ++_frame;
+    _designSize = designSize;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_renderer, &outW, &outH);
     _outputHeight = static_cast<float>(outH);
@@ -100,6 +110,7 @@ bool SdlRenderer::drawSceneToPixels(std::vector<uint8_t>& rgba, int width, int h
 }
 
 void SdlRenderer::endFrame() {
+    if (_presenting && !_notice.empty()) drawNotice();
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_presenting) SDL_RenderPresent(_renderer);
     // Textures whose Texture2D only this cache still holds have left every sprite and cache.
@@ -158,6 +169,28 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const Vec2 corners[4], const SD
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(_renderer, texture, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawNotice() {
+    // Above the scene: no clip but the design area, plain blending.
+    _clips.clear();
+    applyClip();
+    _additive = false;
+    TextStyle style;
+    style.fontSize = NOTICE_FONT_SIZE;
+    style.dimensions = Size(_designSize.width * NOTICE_WIDTH_SHARE, 0);
+    style.hAlignment = 1;
+    style.color = Color4B::WHITE;
+    const Size text = _text.measure(_notice, style.fontName, style.fontSize, style.dimensions.width);
+    const float width = text.width + 2 * NOTICE_PADDING, height = text.height + 2 * NOTICE_PADDING;
+    const float left = (_designSize.width - width) / 2, bottom = _designSize.height * NOTICE_HEIGHT_SHARE - height / 2;
+    fillPolygon({{left, bottom}, {left + width, bottom}, {left + width, bottom + height}, {left, bottom + height}},
+                NOTICE_BOX, AffineTransform::IDENTITY);
+    AffineTransform at;
+    at.tx = left + NOTICE_PADDING;
+    at.ty = bottom + NOTICE_PADDING;
+    style.dimensions.width = text.width;
+    drawText(_notice, style, text, at, 255);
 }
 
 void SdlRenderer::drawTexture(const Texture2D* texture, const Rect& texRect, bool rotated, const Size& quadSize,

@@ -10,6 +10,10 @@
 // lives; rendered texts are kept while they are drawn, and dropped after some idle frames.
 // An additive blend function draws with SDL's additive mode.
 //
+// A notice (setNotice) is drawn over every presented frame, above the scene: a dark box with
+// white text near the bottom of the design area. Pictures read back (drawSceneToPixels) leave
+// it out, as a phone's own notices are not in the game's screen captures.
+//
 // Stencils: the mask is worked out on the CPU from the stencil picture's own pixels
 // (StencilMask); what is drawn under it goes into an output-sized layer texture, only over
 // the mask's bounds, which is read back, cut by the mask and laid over the output. A read-back
@@ -53,6 +57,9 @@ public:
     void popStencil() override;
 
     void setPresenting(bool presenting) { _presenting = presenting; }
+    // The notice drawn over the presented frames; "" for none.
+    void setNotice(const std::string& utf8) { _notice = utf8; }
+    const std::string& getNotice() const { return _notice; }
     // Draws the running scene into the current target without presenting it and reads it
     // back: RGBA, top row first, `width` x `height` (the target's size). False when it cannot
     // be read.
@@ -92,10 +99,13 @@ private:
     void layOver(const StencilMask& mask, const StencilLayer& level, size_t depth);
     void applyClip();
     void drawQuad(SDL_Texture* texture, const Vec2 corners[4], const SDL_FPoint uv[4], const SDL_Color& color);
+    void drawNotice();
 
     SDL_Renderer* _renderer;
     SdlText& _text;
     bool _presenting = true;
+    std::string _notice;
+    Size _designSize;
     unsigned long _frame = 0;
     // design -> output mapping
     float _originX = 0, _originY = 0, _scaleX = 1, _scaleY = 1, _outputHeight = 0;

@@ -7,9 +7,14 @@
 //     purchaseTime;
 //   - postFacebook, postTwitter, postLine, postInstagram: the social app reports itself opened;
 //   - addQuitDialog: the platform's quit question, then quit or cancel;
-//   - launchBrowser opens nothing and logs the address; saveImage, the leaderboard, the banner
-//     and the marketing calls are log lines;
+//   - launchBrowser: a web page (http, https) opens in the desktop's browser through xdg-open
+//     when that is found on browserPath (started directly, the address its one argument),
+//     else the address is logged; any other address (the store's review page) is simulated;
+//   - the leaderboard score, the banner and the marketing calls are log lines;
 //   - getAppVersion answers the version; copyToClipboard goes to the platform's clipboard.
+// What a phone would show and a desktop only simulates (a share or a picture saved, the
+// leaderboard, the review page, the store's answer), and the copy to the clipboard, is told
+// to the player in a short notice over the game (HostPlatform::showNotice) and logged.
 // Every answer reaches the entry points from the host's own thread (the entry points hand
 // their work to the engine's main thread themselves); answers without a duration of their
 // own come after answerDelay. The methods themselves run on the caller's thread (the main
@@ -27,6 +32,8 @@ namespace host {
 
 struct HostOptions {
     std::string version = appVersion();
+    // Where launchBrowser looks for xdg-open, as in PATH ("": nowhere). Default: $PATH.
+    std::string browserPath = searchPath();
     bool videoFails = false;
     std::chrono::milliseconds videoLength{2000};
     std::chrono::milliseconds purchaseTime{1000};
@@ -34,11 +41,21 @@ struct HostOptions {
 
     // The application's version as the build knows it.
     static std::string appVersion();
+    static std::string searchPath();
 };
 
 class DesktopHost {
 public:
     static constexpr const char* ACTIVITY_CLASS = "jp/qel/grillgirl/AppActivity";
+    static constexpr const char* BROWSER = "xdg-open";
+
+    // The notices. A share names its network ("Twitter" ...).
+    static std::string shareNotice(const std::string& network);
+    static constexpr const char* SAVE_IMAGE_NOTICE = "写真を保存しました\n（デスクトップでの模擬）";
+    static constexpr const char* RANKING_NOTICE = "ランキングを開きました\n（デスクトップでの模擬）";
+    static constexpr const char* CLIPBOARD_NOTICE = "クリップボードにコピーしました";
+    static constexpr const char* REVIEW_NOTICE = "ストアのレビューページを開きました\n（デスクトップでの模擬）";
+    static constexpr const char* PURCHASE_NOTICE = "購入が完了しました\n（デスクトップでの模擬）";
 
     struct MethodId {
         std::string className, name, signature;
@@ -56,11 +73,15 @@ public:
 
 private:
     void answer(std::chrono::milliseconds delay, void (EntryPoints::*entry)());
+    void notice(const std::string& text);
+    void openPage(const std::string& url);
+    void reapBrowsers();
 
     HostPlatform& _platform;
     EntryPoints& _entry;
     HostOptions _options;
     std::vector<MethodId> _methods;
+    std::vector<int> _browsers;  // started and not yet reaped (process ids)
     HostThread _thread;
 };
 

@@ -1,27 +1,34 @@
 #pragma once
-// The host's window-system part on SDL: the system clipboard and the quit question as an SDL
-// message box with two buttons. SDL's video must be running (the window backend starts it).
-// Where SDL has no clipboard or cannot show a box (no display, the offscreen driver), the text
-// stays in memory only and the question is answered "no" (the game goes on), with a log line.
+// The host's window-system part on SDL: the system clipboard, the quit question as an SDL
+// message box with two buttons (run by the window backend, which keeps the clicks on the box
+// from reaching the game), and notices drawn by the window backend over the frame. SDL's video
+// must be running (the window backend starts it). Where SDL has no clipboard or cannot show a
+// box (no display, the offscreen driver), the text stays in memory only and the question is
+// answered "no" (the game goes on), with a log line. Without a backend, notices are only kept.
 #include <string>
 
 #include "host/HostPlatform.h"
 
-struct SDL_Window;
+namespace engine {
+namespace sdl {
+class SdlBackend;
+}
+}  // namespace engine
 
 namespace host {
 
 class SdlPlatform : public HostPlatform {
 public:
-    // The box is shown over `window` (none: a box of its own).
-    explicit SdlPlatform(SDL_Window* window = nullptr) : _window(window) {}
+    // The box is shown over the backend's window, and its notices drawn there.
+    explicit SdlPlatform(engine::sdl::SdlBackend* backend = nullptr) : _backend(backend) {}
     void setClipboardText(const std::string& text) override;
     bool askQuit() override;
+    void showNotice(const std::string& text) override;
     // The text last copied (whether or not the system clipboard took it).
     std::string clipboardText() const { return _memory.clipboardText(); }
 
 private:
-    SDL_Window* _window;
+    engine::sdl::SdlBackend* _backend;
     MemoryPlatform _memory;
 };
 

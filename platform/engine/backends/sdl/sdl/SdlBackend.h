@@ -7,7 +7,13 @@
 // coordinates through the view's letterbox; Escape and Backspace (and a device back key)
 // are the back key. Minimising the window or losing focus sends the application to the
 // background, restoring it or regaining focus brings it back (once per change); closing the
-// window ends the director.
+// window ends the director. Pointer events that arrive while a message box (or any other
+// modal the backend runs) is open are dropped, not delivered once it has closed: a click meant
+// for the box never reaches the scene behind it.
+//
+// Notices: showNotice lays a short text over the presented frames for NOTICE_SECONDS of the
+// frame clock (the dt given to step), then it goes; a new notice replaces the one showing.
+// The scene graph is not touched.
 //
 // Typical use:
 //   engine::sdl::SdlBackend backend({"Game", engine::Size(640, 1136)});
@@ -15,9 +21,13 @@
 //   app.applicationDidFinishLaunching();
 //   backend.run();
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <SDL_messagebox.h>
 
 #include "engine/Types.h"
 
@@ -46,6 +56,8 @@ struct SdlOptions {
 
 class SdlBackend {
 public:
+    static constexpr double NOTICE_SECONDS = 2.0;
+
     explicit SdlBackend(SdlOptions options = SdlOptions());
     // Uninstalls its services, detaches its renderer and closes SDL.
     ~SdlBackend();
@@ -76,6 +88,17 @@ public:
     // it: RGBA, top row first. False when there is nothing to draw into.
     bool renderToPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    // Runs `modal` (which shows a box and waits for it) and drops the pointer events that came
+    // meanwhile; a touch in progress is cancelled first.
+    void runModal(const std::function<void()>& modal);
+    // SDL_ShowMessageBox under runModal: its result and the chosen button.
+    int showMessageBox(const SDL_MessageBoxData& box, int* button);
+
+    // Shows `utf8` over the frames from the next step on. Thread-safe.
+    void showNotice(const std::string& utf8);
+    // The notice the next frame draws ("" for none).
+    std::string getNotice() const;
+
     bool isInBackground() const { return _background; }
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
@@ -94,6 +117,10 @@ private:
     bool _offscreen = false;
     bool _background = false;
     bool _touching = false;
+    mutable std::mutex _noticeMutex;
+    std::string _notice;
+    double _noticeLeft = 0;  // seconds of frames still to show it
+    unsigned long _noticeSerial = 0;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Impl> _impl;
