@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <pthread.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     gameserver::ParsedOptions parsed = gameserver::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
+        std::unique_ptr<gameserver::DatabaseLock> lock;  // released after the store has closed
         std::unique_ptr<gameserver::PlayerStore> store;
         if (gameserver::isPostgresUri(options.databasePath)) {
             // One connection per registration handed to the store at once, within reason for the
@@ -47,15 +49,18 @@ int main(int argc, char** argv) {
         settings.threads = options.threads;
         settings.maintenance = options.maintenance;
         settings.maintenanceFile = gameserver::maintenanceFileFor(options);
-        settings.log = [](std::string_view line) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        };
+        // One process per SQLite file.
+        if (!gameserver::isPostgresUri(options.databasePath)) {
+            lock = std::make_unique<gameserver::DatabaseLock>(options.databasePath);
+        }
+        // The log goes to standard output in batches, the first some 50 ms after the start,
+        // after the banner.
+        settings.logFd = STDOUT_FILENO;
         gameserver::GameServer server(*store, settings);
         int port = server.start();
         if (port < 0) {
-            std::cerr << "game_server: cannot listen on " << options.host << ":" << options.port << "\n";
+            std::cerr << "game_server: cannot listen on " << options.host << ":" << options.port << ": "
+                      << server.startError() << "\n";
             return 1;
         }
         std::printf("listening on %s:%d (database %s, maintenance file %s)\n", options.host.c_str(), port,

@@ -1,5 +1,10 @@
 // server_bench [--players N] [--clients N] [--date-requests N] [--idle N] [--slow N]
-//              [--load-seconds N] [--phases LIST] [--help]
+//              [--load-seconds N] [--rounds N] [--wrk-seconds N] [--phases LIST] [--server PATH]
+//              [--help]
+// Phase "ratio": wrk -t4 -c64 against a bare Boost.Beast server (bare_server, 4 threads) and
+// then against game_server, each a process of its own on a fresh SQLite file, for the time
+// request and for registrations of new players; prints game_server's rate over the bare one's
+// for each pair, --rounds times.
 // Phase "throughput": the game server in-process on a free loopback port over a fresh SQLite
 // file:
 //  1. the clients register the players, each with a kept-alive connection;
@@ -24,6 +29,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -70,19 +76,28 @@ struct Config {
     std::size_t idle = 10000;
     std::size_t slow = 500;
     std::size_t loadSeconds = 30;
-    std::set<std::string> phases = {"throughput", "hostile", "postgres"};
+    std::size_t rounds = 3;
+    std::size_t wrkThreads = 4;
+    std::size_t wrkConnections = 64;
+    std::size_t wrkSeconds = 10;
+    std::set<std::string> phases = {"ratio", "throughput", "hostile", "postgres"};
 };
 
 const char* const kUsage =
     "usage: server_bench [--players N] [--clients N] [--date-requests N] [--idle N] [--slow N]\n"
-    "                    [--load-seconds N] [--phases LIST] [--help]\n"
+    "                    [--load-seconds N] [--rounds N] [--wrk-seconds N] [--phases LIST]\n"
+    "                    [--server PATH] [--help]\n"
     "  --players N        players registered in the throughput and postgres phases (default 20000)\n"
     "  --clients N        concurrent clients of those phases (default 64)\n"
     "  --date-requests N  time requests of the throughput phase (default 200000)\n"
     "  --idle N           idle connections held open in the hostile phase (default 10000)\n"
     "  --slow N           slow-loris clients of the hostile phase (default 500)\n"
     "  --load-seconds N   length of the hostile phase (default 30)\n"
-    "  --phases LIST      comma-separated: throughput, hostile, postgres (default all)\n";
+    "  --rounds N         pairs of wrk runs of the ratio phase, for each request (default 3)\n"
+    "  --wrk-seconds N    length of each wrk run (default 10)\n"
+    "  --phases LIST      comma-separated: ratio, throughput, hostile, postgres (default all)\n"
+    "  --server PATH      the game_server program to run (default the one built beside)\n"
+    "The ratio phase and the hostile phase's wrk run need wrk (Debian: apt-get install wrk).\n";
 
 // Runs `count` requests spread over the clients; `request(client, index)` returns the reply
 // body, or "" on a transport failure.
@@ -172,19 +187,24 @@ std::int64_t unixNow() {
         .count();
 }
 
-// game_server as a process of its own, its output in a file.
+// The game_server program the phases run (--server gives another build, for comparisons).
+const char* gameServerExecutable = GAME_SERVER_EXECUTABLE;
+
+// game_server (or the bare reference server) as a process of its own, its output in a file.
 class ServerProcess {
 public:
-    ServerProcess(std::vector<std::string> args, const std::string& outputPath) : _outputPath(outputPath) {
+    ServerProcess(std::vector<std::string> args, const std::string& outputPath,
+                  const char* executable = gameServerExecutable)
+        : _outputPath(outputPath) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        args.insert(args.begin(), GAME_SERVER_EXECUTABLE);
+        args.insert(args.begin(), executable);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&_pid, GAME_SERVER_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+        if (posix_spawn(&_pid, executable, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ServerProcess() {
@@ -231,7 +251,11 @@ private:
 
 int connectNonBlocking(int port) {
     int sock = servertest::connectLoopback(port);
-    if (sock >= 0) ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    if (sock >= 0) {
+        ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+        // Not handed to wrk, which takes only descriptors below a bound of its own.
+        ::fcntl(sock, F_SETFD, FD_CLOEXEC);
+    }
     return sock;
 }
 
@@ -360,6 +384,168 @@ std::string registerPlayer(httplib::Client& http, const std::string& uuid) {
                     "application/x-www-form-urlencoded");
 }
 
+// What wrk reports of one run.
+struct WrkRun {
+    bool ran = false;
+    double perSecond = 0;
+    double p99Ms = 0;
+    std::size_t requests = 0;
+    std::size_t errors = 0;  // socket errors, time-outs and replies other than 2xx
+    std::string output;
+};
+
+std::string wrkPath() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string candidate = folder + "/wrk";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+double wrkMilliseconds(const std::string& value) {
+    double number = std::atof(value.c_str());
+    if (value.find("us") != std::string::npos) return number / 1000;
+    if (value.find("ms") != std::string::npos) return number;
+    if (value.find('s') != std::string::npos) return number * 1000;
+    return number;
+}
+
+// wrk -t4 -c64 (by default) against a server on loopback, POSTing what the script writes.
+WrkRun runWrk(const std::string& wrk, int port, const std::string& path, const std::string& script,
+              const Config& config) {
+    WrkRun run;
+    const std::string command = wrk + " -t" + std::to_string(config.wrkThreads) + " -c" +
+                                std::to_string(config.wrkConnections) + " -d" + std::to_string(config.wrkSeconds) +
+                                "s --latency -s " + script + " http://127.0.0.1:" + std::to_string(port) + path +
+                                " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
+    run.ran = ::pclose(pipe) == 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "Requests/sec:") words >> run.perSecond;
+        if (first == "99%") {
+            std::string value;
+            words >> value;
+            run.p99Ms = wrkMilliseconds(value);
+        }
+        if (line.find("requests in") != std::string::npos) run.requests = std::strtoull(first.c_str(), nullptr, 10);
+        if (first == "Non-2xx") {
+            std::string word;
+            while (words >> word) {
+                if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) run.errors += std::stoul(word);
+            }
+        }
+        if (first == "Socket") {
+            // "Socket errors: connect 0, read 0, write 0, timeout 0"
+            std::string word;
+            while (words >> word) {
+                if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) run.errors += std::stoul(word);
+            }
+        }
+    }
+    return run;
+}
+
+// The wrk scripts: the time request, and registrations of new players (a uuid of its own for
+// every request: the wrk thread's number and a counter).
+void writeWrkScripts(const std::filesystem::path& dir) {
+    std::ofstream(dir / "date.lua") << "wrk.method = \"POST\"\nwrk.body = \"\"\n";
+    std::ofstream(dir / "register.lua")
+        << "local threads = 0\n"
+           "function setup(thread)\n  threads = threads + 1\n  thread:set(\"number\", threads)\nend\n"
+           "local sent = 0\n"
+           "function request()\n"
+           "  sent = sent + 1\n"
+           "  local uuid = string.format(\"%08x-0000-4000-8000-%012x\", number, sent)\n"
+           "  return wrk.format(\"POST\", nil, {[\"Content-Type\"] = \"application/x-www-form-urlencoded\"},\n"
+           "    \"uuid=\" .. uuid .. \"&version=1.0.0&os=Android&lang=ja\")\n"
+           "end\n";
+}
+
+void printWrk(const char* server, const char* what, const WrkRun& run) {
+    std::printf("ratio: %-11s %-9s %10.0f /s   p99 %7.2f ms   %9zu requests   %zu errors\n", server, what,
+                run.perSecond, run.p99Ms, run.requests, run.errors);
+    std::fflush(stdout);
+}
+
+// The bare Boost.Beast server and game_server, one right after the other, for the time request
+// and for registrations of new players, each on a fresh SQLite file; prints the ratio of each
+// pair.
+void ratioPhase(const Config& config, const std::filesystem::path& dir, const Check& check,
+                std::vector<std::string>& summary) {
+    const std::string wrk = wrkPath();
+    if (wrk.empty()) {
+        return check(false, "the ratio phase needs wrk on the PATH (Debian: apt-get install wrk)");
+    }
+    writeWrkScripts(dir);
+    struct Kind {
+        const char* name;
+        const char* path;
+        const char* script;
+    };
+    const Kind kinds[] = {{"get_date", "/api/get_date.php", "date.lua"},
+                          {"register", "/api/create_player.php", "register.lua"}};
+    // The bare server as Beast's example builds it, the same with a loop per thread, then
+    // game_server.
+    struct Side {
+        const char* name;
+        bool bare;
+        bool loopPerThread;
+    };
+    const Side sides[] = {{"bare", true, false}, {"bare-loops", true, true}, {"game_server", false, false}};
+    for (std::size_t round = 1; round <= config.rounds; ++round) {
+        for (const Kind& kind : kinds) {
+            const std::string tag = std::string(kind.name) + "-" + std::to_string(round);
+            WrkRun runs[3];
+            for (int i = 0; i < 3; ++i) {
+                const Side& side = sides[i];
+                const std::string db = (dir / (std::string(side.name) + "-" + tag + ".sqlite")).string();
+                std::vector<std::string> args = {"--port", "0", "--db", db};
+                if (side.bare) args.insert(args.end(), {"--threads", "4"});
+                if (side.loopPerThread) args.push_back("--loop-per-thread");
+                ServerProcess server(args, (dir / (std::string(side.name) + "-" + tag + ".log")).string(),
+                                     side.bare ? BARE_SERVER_EXECUTABLE : gameServerExecutable);
+                const int port = server.port();
+                if (port <= 0) return check(false, std::string(side.name) + " started");
+                WrkRun& run = runs[i];
+                run = runWrk(wrk, port, kind.path, (dir / kind.script).string(), config);
+                if (!run.ran) std::printf("%s", run.output.c_str());
+                printWrk(side.name, kind.name, run);
+                // The bare servers have no say in what is checked: their errors are only shown.
+                if (side.bare) continue;
+                check(run.ran && run.errors == 0, std::string("game_server ") + kind.name + ": every request answered 2xx");
+                check(server.terminate() == 0, "game_server stopped by SIGTERM with status 0");
+                if (std::string(kind.name) == "register") {
+                    gameserver::SqlitePlayerStore stored(db);
+                    // wrk counts the replies it read whole; a request in flight at its end may
+                    // have been stored without one.
+                    const auto rows = static_cast<std::size_t>(stored.playerCount());
+                    check(rows >= run.requests && rows <= run.requests + config.wrkConnections,
+                          std::to_string(rows) + " players stored for " + std::to_string(run.requests) + " replies");
+                }
+            }
+            auto ratio = [&](int bare) { return runs[bare].perSecond > 0 ? runs[2].perSecond / runs[bare].perSecond : 0; };
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "ratio %-8s round %zu: game_server %.0f /s; bare %.0f /s: %.2f; bare with a loop per thread "
+                          "%.0f /s: %.2f",
+                          kind.name, round, runs[2].perSecond, runs[0].perSecond, ratio(0), runs[1].perSecond, ratio(1));
+            std::printf("%s\n", line);
+            std::fflush(stdout);
+            summary.push_back(line);
+        }
+    }
+}
+
 void throughputPhase(const Config& config, const std::filesystem::path& dir, const Check& check,
                      std::vector<Phase>& phases) {
     const std::string dbPath = (dir / "players.sqlite").string();
@@ -462,7 +648,7 @@ std::vector<Phase> normalClient(int port, std::size_t seconds, const std::string
 }
 
 void hostilePhase(const Config& config, const std::filesystem::path& dir, const Check& check,
-                  std::vector<Phase>& phases) {
+                  std::vector<Phase>& phases, std::vector<std::string>& summary) {
     ServerProcess server({"--port", "0", "--db", (dir / "hostile.sqlite").string()},
                          (dir / "hostile-server.log").string());
     const int port = server.port();
@@ -484,6 +670,23 @@ void hostilePhase(const Config& config, const std::filesystem::path& dir, const 
     long peakRss = 0;
     std::size_t fewestOpen = swarm.open();
     std::vector<Phase> loaded = normalClient(port, config.loadSeconds, "under load", &server, &swarm, &peakRss);
+    // Then wrk's kept-alive clients beside the same swarm.
+    const std::string wrk = wrkPath();
+    if (wrk.empty()) {
+        check(false, "the hostile phase's wrk run needs wrk on the PATH (Debian: apt-get install wrk)");
+    } else {
+        writeWrkScripts(dir);
+        WrkRun run = runWrk(wrk, port, "/api/get_date.php", (dir / "date.lua").string(), config);
+        swarm.sample();
+        if (!run.ran || run.errors > 0) std::printf("%s", run.output.c_str());
+        char line[160];
+        std::snprintf(line, sizeof line, "hostile: wrk get_date beside %zu idle + %zu slow-loris: %.0f /s, p99 %.2f ms, %zu errors",
+                      config.idle, config.slow, run.perSecond, run.p99Ms, run.errors);
+        std::printf("%s\n", line);
+        summary.push_back(line);
+        check(run.ran && run.errors == 0, "every wrk request beside the swarm answered 2xx");
+        check(run.p99Ms <= 20, "wrk's p99 beside the swarm at 20 ms or less");
+    }
     fewestOpen = swarm.fewestOpen();
     const long highWater = server.memoryKiB().second;
     swarm.stop();
@@ -571,13 +774,20 @@ int main(int argc, char** argv) {
                               : arg == "--idle"          ? &config.idle
                               : arg == "--slow"          ? &config.slow
                               : arg == "--load-seconds"  ? &config.loadSeconds
+                              : arg == "--rounds"        ? &config.rounds
+                              : arg == "--wrk-seconds"   ? &config.wrkSeconds
                                                          : nullptr;
-        if (i + 1 >= argc || (!target && arg != "--phases")) {
-            std::fprintf(stderr, "server_bench: %s %s\n%s", target || arg == "--phases" ? "no value for" : "unknown option",
+        const bool named = arg == "--phases" || arg == "--server";
+        if (i + 1 >= argc || (!target && !named)) {
+            std::fprintf(stderr, "server_bench: %s %s\n%s", target || named ? "no value for" : "unknown option",
                          arg.c_str(), kUsage);
             return 2;
         }
         const char* value = argv[++i];
+        if (arg == "--server") {
+            gameServerExecutable = value;
+            continue;
+        }
         if (target) {
             if (!parseCount(value, *target)) {
                 std::fprintf(stderr, "server_bench: bad number %s for %s\n%s", value, arg.c_str(), kUsage);
@@ -588,15 +798,16 @@ int main(int argc, char** argv) {
         config.phases.clear();
         std::stringstream list(value);
         for (std::string phase; std::getline(list, phase, ',');) {
-            if (phase != "throughput" && phase != "hostile" && phase != "postgres") {
+            if (phase != "ratio" && phase != "throughput" && phase != "hostile" && phase != "postgres") {
                 std::fprintf(stderr, "server_bench: unknown phase %s\n%s", phase.c_str(), kUsage);
                 return 2;
             }
             config.phases.insert(phase);
         }
     }
-    if (config.players == 0 || config.clients == 0 || config.loadSeconds == 0) {
-        std::fprintf(stderr, "server_bench: players, clients and load seconds must be at least 1\n%s", kUsage);
+    if (config.players == 0 || config.clients == 0 || config.loadSeconds == 0 || config.rounds == 0 ||
+        config.wrkSeconds == 0) {
+        std::fprintf(stderr, "server_bench: players, clients, rounds and seconds must be at least 1\n%s", kUsage);
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -617,12 +828,15 @@ int main(int argc, char** argv) {
         ok = ok && passed;
     };
     std::vector<Phase> phases;
+    std::vector<std::string> summary;
+    if (config.phases.count("ratio")) ratioPhase(config, dir, check, summary);
     if (config.phases.count("throughput")) throughputPhase(config, dir, check, phases);
-    if (config.phases.count("hostile")) hostilePhase(config, dir, check, phases);
+    if (config.phases.count("hostile")) hostilePhase(config, dir, check, phases, summary);
     if (config.phases.count("postgres")) postgresPhase(config, dir, check, phases);
 
     std::printf("\n");
     for (const Phase& phase : phases) print(phase);
+    for (const std::string& line : summary) std::printf("%s\n", line.c_str());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return ok ? 0 : 1;

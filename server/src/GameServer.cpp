@@ -8,14 +8,17 @@
 #include <boost/beast/http.hpp>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace gameserver {
@@ -41,6 +44,8 @@ constexpr std::chrono::seconds kWriteDeadline{10};
 constexpr std::chrono::seconds kLingerDeadline{2};
 constexpr std::size_t kLingerBytes = 1 << 20;
 constexpr int kListenBacklog = 4096;
+constexpr std::chrono::milliseconds kMaintenancePoll{250};
+constexpr std::chrono::milliseconds kLogFlushInterval{50};
 
 constexpr std::string_view kCreatePlayer = "/api/create_player.php";
 constexpr std::string_view kGetDate = "/api/get_date.php";
@@ -59,6 +64,7 @@ using Request = http::request<http::string_body>;
 
 const char* reasonPhrase(int status) {
     switch (status) {
+    case 200: return "OK";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -91,22 +97,54 @@ bool isServedMethod(http::verb method) {
     }
 }
 
-std::string utcTimestamp() {
-    auto now = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis));
-    return text;
+void appendDecimal(std::string& out, std::uint64_t value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0) out += digits[--n];
 }
 
-std::string milliseconds(Clock::duration elapsed) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3fms", std::chrono::duration<double, std::milli>(elapsed).count());
-    return text;
+// "12.345ms"
+void appendMilliseconds(std::string& out, Clock::duration elapsed) {
+    const auto micros = static_cast<std::uint64_t>(
+        std::max<std::int64_t>(0, (std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() + 500) / 1000));
+    appendDecimal(out, micros / 1000);
+    const unsigned rest = static_cast<unsigned>(micros % 1000);
+    out += '.';
+    out += static_cast<char>('0' + rest / 100);
+    out += static_cast<char>('0' + rest / 10 % 10);
+    out += static_cast<char>('0' + rest % 10);
+    out += "ms";
+}
+
+// A time stamp's date and time of day change once a second; each connection thread keeps the
+// last one written.
+struct StampCache {
+    std::time_t second = -1;
+    char text[64] = {};
+};
+
+// "2025-01-01T12:00:00.123Z"
+void appendTimestamp(std::string& out, StampCache& cache) {
+    const auto now = std::chrono::system_clock::now();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+    if (seconds != cache.second) {
+        std::tm tm{};
+        gmtime_r(&seconds, &tm);
+        std::snprintf(cache.text, sizeof cache.text, "%04d-%02d-%02dT%02d:%02d:%02d.", tm.tm_year + 1900,
+                      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        cache.second = seconds;
+    }
+    out += cache.text;
+    const unsigned rest = static_cast<unsigned>(millis % 1000);
+    out += static_cast<char>('0' + rest / 100);
+    out += static_cast<char>('0' + rest / 10 % 10);
+    out += static_cast<char>('0' + rest % 10);
+    out += 'Z';
 }
 
 // What a request is answered with, and what its log line adds.
@@ -129,36 +167,70 @@ Reply errorReply(int status, bool close) {
 
 class Session;
 
+// Lines waiting for the log's writer; each connection thread fills its own, so that threads
+// meet only when the writer takes what has gathered.
+struct LogBuffer {
+    std::mutex mutex;
+    std::string text;
+};
+
+// One connection thread: its own event loop, so that a connection's handlers never cross
+// threads and never wait for a lock another connection holds.
+struct Worker {
+    net::io_context ioc{1};
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> keepRunning{ioc.get_executor()};
+    Session* sessions = nullptr;  // the open connections of this thread, linked through them
+    bool stopping = false;
+    LogBuffer log;
+    StampCache stamps;
+    std::string line;  // the log line being written
+};
+
 }  // namespace
 
 struct GameServer::Impl {
     PlayerStore& store;
     ServerSettings settings;
     std::atomic<bool> maintenance;
-    std::mutex logMutex;
+    std::atomic<bool> maintenanceFlagFile{false};
+    std::mutex logMutex;  // keeps calls of settings.log apart
 
-    net::io_context ioc;
-    tcp::acceptor acceptor{net::make_strand(ioc)};
-    net::steady_timer acceptRetry{acceptor.get_executor()};
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> acceptRetry;
+    std::optional<net::steady_timer> maintenancePoll;
+    std::size_t nextWorker = 0;  // where the next connection goes; used by the accepting thread only
     Clock::time_point lastAcceptErrorLog{};
     std::optional<net::thread_pool> storeWorkers;
     std::vector<std::thread> threads;
 
-    std::mutex sessionsMutex;
-    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
-    // Set by stop() before it takes the sessions; read under sessionsMutex by enter(), so a
-    // session either is taken or finds it set.
+    // The log's writer (settings.logFd).
+    std::thread logWriter;
+    std::mutex logWriterMutex;
+    std::condition_variable logWriterWake;
+    bool logWriterStop = false;
+
     std::atomic<bool> stopRequested{false};
     bool started = false;
+    std::string startError;
 
     Impl(PlayerStore& s, ServerSettings options)
         : store(s), settings(std::move(options)), maintenance(settings.maintenance) {}
 
-    bool inMaintenance() const {
-        if (maintenance.load()) return true;
-        if (settings.maintenanceFile.empty()) return false;
+    bool inMaintenance() const { return maintenance.load(std::memory_order_relaxed) || maintenanceFlagFile.load(std::memory_order_relaxed); }
+
+    bool flagFileExists() const {
         std::error_code ec;
         return std::filesystem::exists(settings.maintenanceFile, ec);
+    }
+
+    // The flag file is looked at on a timer rather than at every request.
+    void pollMaintenance() {
+        maintenanceFlagFile = flagFileExists();
+        maintenancePoll->expires_after(kMaintenancePoll);
+        maintenancePoll->async_wait([this](const error_code& ec) {
+            if (!ec && !stopRequested) pollMaintenance();
+        });
     }
 
     std::int64_t now() const {
@@ -168,10 +240,49 @@ struct GameServer::Impl {
             .count();
     }
 
-    void log(const std::string& line) {
-        if (!settings.log) return;
-        std::lock_guard<std::mutex> lock(logMutex);
-        settings.log(line);
+    // Called on the worker's own thread with the line (no newline).
+    void log(Worker& worker, std::string& line) {
+        if (settings.log) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            settings.log(line);
+        }
+        if (settings.logFd >= 0) {
+            line += '\n';
+            std::lock_guard<std::mutex> lock(worker.log.mutex);
+            worker.log.text += line;
+        }
+    }
+
+    void writeLog(std::string& batch, std::string& spare) {
+        batch.clear();
+        for (auto& worker : workers) {
+            {
+                std::lock_guard<std::mutex> lock(worker->log.mutex);
+                spare.swap(worker->log.text);
+            }
+            batch += spare;
+            spare.clear();
+        }
+        std::size_t written = 0;
+        while (written < batch.size()) {
+            ssize_t n = ::write(settings.logFd, batch.data() + written, batch.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the output is gone; nothing to tell it with
+            written += static_cast<std::size_t>(n);
+        }
+    }
+
+    void runLogWriter() {
+        std::string batch, spare;
+        std::unique_lock<std::mutex> lock(logWriterMutex);
+        while (true) {
+            const bool last = logWriterStop;
+            lock.unlock();
+            writeLog(batch, spare);
+            lock.lock();
+            if (last) return;
+            logWriterWake.wait_for(lock, kLogFlushInterval, [this] { return logWriterStop; });
+        }
     }
 
     // Runs on a store worker: the store may block.
@@ -263,31 +374,30 @@ struct GameServer::Impl {
     }
 
     void accept();
-    void onAccept(const error_code& ec, tcp::socket socket);
-    bool enter(Session* session, const std::shared_ptr<Session>& shared);
-    void leave(Session* session) {
-        std::lock_guard<std::mutex> lock(sessionsMutex);
-        sessions.erase(session);
-    }
+    void onAccept(const error_code& ec, tcp::socket socket, Worker& worker);
 };
 
 namespace {
 
 // One connection: reads a request head under its deadline, checks its framing, reads the body,
-// answers, and either waits for the next request or closes. Everything runs on the
-// connection's strand.
+// answers, and either waits for the next request or closes. Everything runs on the thread of
+// its worker.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(GameServer::Impl& server, tcp::socket socket)
-        : _server(server), _socket(std::move(socket)), _timer(_socket.get_executor()) {}
+    Session(GameServer::Impl& server, Worker& worker, tcp::socket socket)
+        : _server(server), _worker(worker), _socket(std::move(socket)), _timer(worker.ioc) {
+        _next = _worker.sessions;
+        if (_next) _next->_previous = this;
+        _worker.sessions = this;
+    }
 
-    ~Session() { _server.leave(this); }
+    ~Session() {
+        if (_previous) _previous->_next = _next;
+        else _worker.sessions = _next;
+        if (_next) _next->_previous = _previous;
+    }
 
     void start() {
-        if (!_server.enter(this, shared_from_this())) {
-            closeNow();
-            return;
-        }
         error_code ec;
         _socket.set_option(tcp::no_delay(true), ec);
         tcp::endpoint peer = _socket.remote_endpoint(ec);
@@ -296,9 +406,9 @@ public:
         readHead();
     }
 
-    net::any_io_executor executor() { return _socket.get_executor(); }
+    Session* next() const { return _next; }
 
-    // Posted by the server's stop.
+    // Called by the server's stop, on this session's thread.
     void stopAsked() {
         _stopAsked = true;
         if (_state == State::Head || _state == State::Idle || _state == State::Body || _state == State::Closing) {
@@ -310,18 +420,37 @@ public:
 private:
     enum class State { Head, Idle, Body, Busy, Writing, Closing, Done };
 
+    // One timer a connection, waiting for the earliest deadline it may need: a deadline moved
+    // later only is noted, and the timer, when it fires early, waits on for the rest. So a
+    // request on a kept-alive connection costs no timer operation at all.
     void arm(Clock::duration after) {
-        unsigned generation = ++_timerGeneration;
-        _timer.expires_after(after);
-        _timer.async_wait([self = shared_from_this(), generation](const error_code& ec) {
-            if (ec || generation != self->_timerGeneration) return;
-            self->onDeadline();
-        });
+        _deadline = Clock::now() + after;
+        _armed = true;
+        if (_waiting && _timerAt <= _deadline) return;
+        _timerAt = _deadline;
+        _timer.expires_at(_timerAt);
+        waitForTimer();
     }
 
-    void disarm() {
-        ++_timerGeneration;
-        _timer.cancel();
+    void disarm() { _armed = false; }
+
+    void waitForTimer() {
+        _waiting = true;
+        const unsigned wait = ++_timerWaits;
+        _timer.async_wait([self = shared_from_this(), wait](const error_code& ec) { self->onTimer(ec, wait); });
+    }
+
+    void onTimer(const error_code& ec, unsigned wait) {
+        if (wait != _timerWaits) return;  // a wait replaced by an earlier one
+        _waiting = false;
+        if (ec || !_armed || _state == State::Done) return;
+        if (Clock::now() < _deadline) {
+            _timerAt = _deadline;
+            _timer.expires_at(_timerAt);
+            return waitForTimer();
+        }
+        _armed = false;
+        onDeadline();
     }
 
     void onDeadline() {
@@ -399,9 +528,13 @@ private:
             return readBody();
         }
         if (ec == http::error::header_limit) {
-            // Still inside the request line: its target is what is too long.
+            // Too long inside the request line (414) or after it (431). The parser takes the
+            // request line off the buffer when it reads it as it comes; when the head came in
+            // pieces it reads the line only with the whole head, and the line is still there.
             std::string_view seen(static_cast<const char*>(_buffer.data().data()), _buffer.size());
-            return send(errorReply(seen.find("\r\n") == std::string_view::npos ? 414 : 431, true));
+            const std::size_t lineEnd = seen.find("\r\n");
+            const bool lineDone = !_parser->get().target().empty() || (lineEnd != std::string_view::npos && lineEnd < kMaxHead);
+            return send(errorReply(lineDone ? 431 : 414, true));
         }
         if (ec == http::error::body_limit) return send(errorReply(413, true));
         if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
@@ -417,6 +550,10 @@ private:
         if (req.version() != 10 && req.version() != 11) return 400;
         std::size_t hosts = req.count(http::field::host);
         if (req.version() == 11 ? hosts != 1 : hosts > 1) return 400;
+        if (hosts == 1) {
+            beast::string_view host = req[http::field::host];
+            if (!isHostHeader(std::string_view(host.data(), host.size()))) return 400;
+        }
         for (const auto& field : req) {
             if (field.name_string().find('\0') != beast::string_view::npos ||
                 field.value().find('\0') != beast::string_view::npos) {
@@ -450,12 +587,14 @@ private:
         const Request& req = _parser->get();
         if (req.method() == http::verb::post && _path == kCreatePlayer) {
             // The store may block: the registration runs on a store worker, and its reply comes
-            // back to this connection's strand.
+            // back to this connection's thread (which then holds the last reference).
             net::post(*_server.storeWorkers,
-                      [self = shared_from_this(), work = net::make_work_guard(_socket.get_executor())] {
+                      [self = shared_from_this(), work = net::make_work_guard(_worker.ioc)]() mutable {
                           Reply reply = self->_server.registration(self->_parser->get());
-                          net::post(self->_socket.get_executor(),
-                                    [self, reply = std::move(reply)]() mutable { self->send(std::move(reply)); });
+                          Session& session = *self;
+                          net::post(session._worker.ioc, [self = std::move(self), reply = std::move(reply)]() mutable {
+                              self->send(std::move(reply));
+                          });
                       });
             return;
         }
@@ -468,39 +607,55 @@ private:
         _close = reply.close || !keepAlive || ++_served >= kKeepAliveRequests || _stopAsked;
         _note = std::move(reply.note);
         _status = reply.status;
-        compose(std::move(reply), head, _close);
+        compose(reply, head, _close);
         _state = State::Writing;
         arm(kWriteDeadline);
-        http::async_write(_socket, *_response, [self = shared_from_this()](const error_code& ec, std::size_t) {
+        net::async_write(_socket, net::buffer(_out), [self = shared_from_this()](const error_code& ec, std::size_t) {
             self->onWritten(ec);
         });
     }
 
-    // The reply's response, ready to write; a reply to HEAD keeps only the length of its body.
-    void compose(Reply reply, bool head, bool close) {
-        _response.emplace();
-        _response->version(11);
-        _response->result(static_cast<unsigned>(reply.status));
-        _response->set(http::field::content_type, reply.type);
-        if (reply.allow) _response->set(http::field::allow, reply.allow);
-        _response->keep_alive(!close);
-        if (head) {
-            _response->content_length(reply.body.size());
-        } else {
-            _response->body() = std::move(reply.body);
-            _response->prepare_payload();
+    // The reply as it goes on the wire; a reply to HEAD keeps only the length of its body.
+    void compose(const Reply& reply, bool head, bool close) {
+        _out.clear();
+        _out += "HTTP/1.1 ";
+        appendDecimal(_out, static_cast<unsigned>(reply.status));
+        _out += ' ';
+        _out += reasonPhrase(reply.status);
+        _out += "\r\nContent-Type: ";
+        _out += reply.type;
+        _out += "\r\n";
+        if (reply.allow) {
+            _out += "Allow: ";
+            _out += reply.allow;
+            _out += "\r\n";
         }
+        if (close) _out += "Connection: close\r\n";
+        _out += "Content-Length: ";
+        appendDecimal(_out, reply.body.size());
+        _out += "\r\n\r\n";
+        if (!head) _out += reply.body;
     }
 
     void onWritten(const error_code& ec) {
         disarm();
-        std::string line = utcTimestamp() + ' ' + (_method.empty() ? "-" : _method) + ' ' +
-                           (_path.empty() ? "-" : escapeForLog(_path)) + ' ' + std::to_string(_status) + ' ' +
-                           milliseconds(Clock::now() - _requestStart);
-        if (!_note.empty()) line += ' ' + _note;
+        std::string& line = _worker.line;
+        line.clear();
+        appendTimestamp(line, _worker.stamps);
+        line += ' ';
+        line += _method.empty() ? "-" : _method;
+        line += ' ';
+        line += _path.empty() ? "-" : escapeForLog(_path);
+        line += ' ';
+        appendDecimal(line, static_cast<unsigned>(_status));
+        line += ' ';
+        appendMilliseconds(line, Clock::now() - _requestStart);
+        if (!_note.empty()) {
+            line += ' ';
+            line += _note;
+        }
         if (ec) line += " closed=write-failed";
-        _server.log(line);
-        _response.reset();
+        _server.log(_worker, line);
         if (ec || _stopAsked) return closeNow();
         if (_close) return lingerClose();
         _parser.reset();
@@ -521,22 +676,37 @@ private:
         // A connection that sent nothing and went is no request (a health check, a closed
         // pre-connection); one that sent nothing until its deadline held a socket, so it counts.
         if (partial || (_timedOut && _served == 0)) {
-            std::string line = utcTimestamp() + ' ' + _method + ' ' + (_path == "-" ? _path : escapeForLog(_path)) +
-                               ' ' + (_timedOut && partial ? "408" : "-") + ' ' +
-                               milliseconds(Clock::now() - _headStart) + " peer-port=" + std::to_string(_peerPort) +
-                               ' ' + what + " bytes=" + std::to_string(bytes) + " closed=" + why;
-            _server.log(line);
+            std::string& line = _worker.line;
+            line.clear();
+            appendTimestamp(line, _worker.stamps);
+            line += ' ';
+            line += _method;
+            line += ' ';
+            line += _path == "-" ? _path : escapeForLog(_path);
+            line += ' ';
+            line += _timedOut && partial ? "408" : "-";
+            line += ' ';
+            appendMilliseconds(line, Clock::now() - _headStart);
+            line += " peer-port=";
+            appendDecimal(line, _peerPort);
+            line += ' ';
+            line += what;
+            line += " bytes=";
+            appendDecimal(line, bytes);
+            line += " closed=";
+            line += why;
+            _server.log(_worker, line);
         }
         if (_timedOut && partial) {
             compose(errorReply(408, true), false, true);
             _state = State::Writing;
             arm(kWriteDeadline);
-            return http::async_write(_socket, *_response,
-                                     [self = shared_from_this()](const error_code& written, std::size_t) {
-                                         self->disarm();
-                                         if (written) return self->closeNow();
-                                         self->lingerClose();
-                                     });
+            return net::async_write(_socket, net::buffer(_out),
+                                    [self = shared_from_this()](const error_code& written, std::size_t) {
+                                        self->disarm();
+                                        if (written) return self->closeNow();
+                                        self->lingerClose();
+                                    });
         }
         closeNow();
     }
@@ -560,19 +730,27 @@ private:
     }
 
     void closeNow() {
-        disarm();
+        _armed = false;
         _state = State::Done;
         error_code ignored;
+        _timer.cancel();
         _socket.close(ignored);
     }
 
     GameServer::Impl& _server;
+    Worker& _worker;
+    Session* _previous = nullptr;
+    Session* _next = nullptr;
     tcp::socket _socket;
     net::steady_timer _timer;
-    unsigned _timerGeneration = 0;
+    Clock::time_point _deadline{};
+    Clock::time_point _timerAt{};
+    unsigned _timerWaits = 0;
+    bool _armed = false;
+    bool _waiting = false;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    std::optional<http::response<http::string_body>> _response;
+    std::string _out;  // the reply being written
     State _state = State::Head;
     unsigned short _peerPort = 0;
     Clock::time_point _headStart;
@@ -590,36 +768,42 @@ private:
 
 }  // namespace
 
-bool GameServer::Impl::enter(Session* session, const std::shared_ptr<Session>& shared) {
-    std::lock_guard<std::mutex> lock(sessionsMutex);
-    if (stopRequested) return false;
-    sessions.emplace(session, shared);
-    return true;
-}
-
 void GameServer::Impl::accept() {
-    acceptor.async_accept(net::make_strand(ioc),
-                          [this](const error_code& ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+    // Connections are dealt round the workers as they come.
+    Worker& worker = *workers[nextWorker++ % workers.size()];
+    acceptor->async_accept(worker.ioc, [this, &worker](const error_code& ec, tcp::socket socket) {
+        onAccept(ec, std::move(socket), worker);
+    });
 }
 
-void GameServer::Impl::onAccept(const error_code& ec, tcp::socket socket) {
-    if (ec == net::error::operation_aborted || !acceptor.is_open() || stopRequested) return;
+void GameServer::Impl::onAccept(const error_code& ec, tcp::socket socket, Worker& worker) {
+    if (ec == net::error::operation_aborted || !acceptor->is_open() || stopRequested) return;
     if (ec) {
         // Out of file descriptors, most likely: the connections in progress go on, and
         // accepting resumes shortly.
         Clock::time_point now = Clock::now();
         if (now - lastAcceptErrorLog > std::chrono::seconds(1)) {
             lastAcceptErrorLog = now;
-            log(utcTimestamp() + " - - - - accept-error=\"" + escapeForLog(ec.message(), true) + "\"");
+            Worker& here = *workers.front();
+            here.line.clear();
+            appendTimestamp(here.line, here.stamps);
+            here.line += " - - - - accept-error=\"" + escapeForLog(ec.message(), true) + "\"";
+            log(here, here.line);
         }
-        acceptRetry.expires_after(std::chrono::milliseconds(50));
-        acceptRetry.async_wait([this](const error_code& waited) {
+        acceptRetry->expires_after(std::chrono::milliseconds(50));
+        acceptRetry->async_wait([this](const error_code& waited) {
             if (!waited) accept();
         });
         return;
     }
-    auto session = std::make_shared<Session>(*this, std::move(socket));
-    net::dispatch(session->executor(), [session] { session->start(); });
+    net::post(worker.ioc, [this, &worker, socket = std::move(socket)]() mutable {
+        if (worker.stopping) {
+            error_code ignored;
+            socket.close(ignored);
+            return;
+        }
+        std::make_shared<Session>(*this, worker, std::move(socket))->start();
+    });
     accept();
 }
 
@@ -637,54 +821,79 @@ int GameServer::start() {
     if (impl.started) return -1;
     impl.started = true;
     raiseOpenFileLimit();
-    error_code ec;
-    tcp::resolver resolver(impl.ioc);
-    auto endpoints = resolver.resolve(impl.settings.host, std::to_string(impl.settings.port),
-                                      tcp::resolver::passive | tcp::resolver::numeric_service, ec);
-    if (ec || endpoints.empty()) return -1;
-    tcp::endpoint endpoint = endpoints.begin()->endpoint();
-    impl.acceptor.open(endpoint.protocol(), ec);
-    // SO_REUSEADDR but not SO_REUSEPORT: a second server on a busy port must fail to bind
-    // rather than share its connections.
-    if (!ec) impl.acceptor.set_option(net::socket_base::reuse_address(true), ec);
-    if (!ec) impl.acceptor.bind(endpoint, ec);
-    if (!ec) impl.acceptor.listen(kListenBacklog, ec);
-    if (ec) {
-        impl.acceptor.close(ec);
-        return -1;
-    }
-    const int port = impl.acceptor.local_endpoint(ec).port();
-    const int workers = impl.settings.threads > 0 ? impl.settings.threads : 1;
-    impl.storeWorkers.emplace(static_cast<std::size_t>(workers));
     int ioThreads = impl.settings.ioThreads;
     if (ioThreads <= 0) ioThreads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    for (int i = 0; i < ioThreads; ++i) impl.workers.push_back(std::make_unique<Worker>());
+    net::io_context& first = impl.workers.front()->ioc;
+    impl.acceptor.emplace(first);
+    impl.acceptRetry.emplace(first);
+    impl.maintenancePoll.emplace(first);
+
+    error_code ec;
+    tcp::resolver::results_type endpoints;
+    {
+        tcp::resolver resolver(first);
+        endpoints = resolver.resolve(impl.settings.host, std::to_string(impl.settings.port),
+                                     tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    }
+    if (!ec && endpoints.empty()) ec = net::error::host_not_found;
+    if (!ec) {
+        tcp::endpoint endpoint = endpoints.begin()->endpoint();
+        impl.acceptor->open(endpoint.protocol(), ec);
+        // SO_REUSEADDR but not SO_REUSEPORT: a second server on a busy port must fail to bind
+        // rather than share its connections.
+        if (!ec) impl.acceptor->set_option(net::socket_base::reuse_address(true), ec);
+        if (!ec) impl.acceptor->bind(endpoint, ec);
+        if (!ec) impl.acceptor->listen(kListenBacklog, ec);
+    }
+    if (ec) {
+        impl.startError = ec.message();
+        error_code ignored;
+        impl.acceptor->close(ignored);
+        return -1;
+    }
+    const int port = impl.acceptor->local_endpoint(ec).port();
+    const int workers = impl.settings.threads > 0 ? impl.settings.threads : 1;
+    impl.storeWorkers.emplace(static_cast<std::size_t>(workers));
+    if (!impl.settings.maintenanceFile.empty()) impl.pollMaintenance();
+    if (impl.settings.logFd >= 0) impl.logWriter = std::thread([&impl] { impl.runLogWriter(); });
     impl.accept();
-    for (int i = 0; i < ioThreads; ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
+    for (auto& worker : impl.workers) impl.threads.emplace_back([&ioc = worker->ioc] { ioc.run(); });
     return port;
 }
 
+const std::string& GameServer::startError() const { return _impl->startError; }
+
 void GameServer::stop() {
     Impl& impl = *_impl;
-    if (!impl.started || impl.stopRequested.exchange(true)) return;
-    // Held outside the lock: the last reference to a session may go with them.
-    std::vector<std::shared_ptr<Session>> open;
-    {
-        std::lock_guard<std::mutex> lock(impl.sessionsMutex);
-        for (auto& entry : impl.sessions) {
-            if (std::shared_ptr<Session> session = entry.second.lock()) open.push_back(std::move(session));
-        }
+    // A start that could not listen started nothing.
+    if (!impl.storeWorkers || impl.stopRequested.exchange(true)) return;
+    for (auto& entry : impl.workers) {
+        Worker& worker = *entry;
+        net::post(worker.ioc, [&worker] {
+            worker.stopping = true;
+            for (Session* session = worker.sessions; session; session = session->next()) session->stopAsked();
+        });
     }
-    for (auto& session : open) net::post(session->executor(), [session] { session->stopAsked(); });
-    open.clear();
-    net::post(impl.acceptor.get_executor(), [&impl] {
+    net::post(impl.workers.front()->ioc, [&impl] {
         error_code ignored;
-        impl.acceptor.close(ignored);
-        impl.acceptRetry.cancel();
+        impl.acceptor->close(ignored);
+        impl.acceptRetry->cancel();
+        impl.maintenancePoll->cancel();
     });
+    // Each loop ends once its connections have gone.
+    for (auto& worker : impl.workers) worker->keepRunning.reset();
     for (std::thread& thread : impl.threads) thread.join();
     impl.threads.clear();
-    // A start that could not listen made no workers.
-    if (impl.storeWorkers) impl.storeWorkers->join();
+    impl.storeWorkers->join();
+    if (impl.logWriter.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(impl.logWriterMutex);
+            impl.logWriterStop = true;
+        }
+        impl.logWriterWake.notify_one();
+        impl.logWriter.join();
+    }
 }
 
 void GameServer::setMaintenance(bool on) { _impl->maintenance = on; }

@@ -3,6 +3,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -155,6 +161,15 @@ struct SqlitePlayerStore::Impl {
         // A reply promises that the id survives, so every commit reaches the disk.
         db.exec("PRAGMA synchronous = FULL");
         db.exec(kSchema);
+        // SQLite opens a file it may not write read-only and says so only at the first write:
+        // a write transaction rolled back finds it out now rather than at the first player.
+        try {
+            SQLite::Transaction check(db, SQLite::TransactionBehavior::IMMEDIATE);
+            db.exec("INSERT INTO players (uuid, version, os, lang, registered_at) VALUES ('-', '', '', '', 0) "
+                    "ON CONFLICT (uuid) DO NOTHING");
+        } catch (const SQLite::Exception& e) {
+            throw StoreError("cannot write the player database " + path + ": " + e.what());
+        }
         return db;
     }
 
@@ -248,6 +263,20 @@ std::optional<std::int64_t> SqlitePlayerStore::findPlayer(const std::string& uui
         throw StoreError(e.what());
     }
 }
+
+DatabaseLock::DatabaseLock(const std::string& path) : _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (_fd < 0) throw StoreError("cannot open player database " + path + ": " + std::strerror(errno));
+    if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(_fd);
+        if (error == EWOULDBLOCK) {
+            throw StoreError("the player database " + path + " is in use by another game_server process");
+        }
+        throw StoreError("cannot lock player database " + path + ": " + std::strerror(error));
+    }
+}
+
+DatabaseLock::~DatabaseLock() { ::close(_fd); }
 
 std::int64_t SqlitePlayerStore::playerCount() {
     std::lock_guard<std::mutex> lock(_impl->dbMutex);

@@ -101,6 +101,49 @@ bool isWellFormedForm(std::string_view body) {
     }
 }
 
+bool isHostHeader(std::string_view host) {
+    if (host.empty()) return false;
+    std::string_view name = host;
+    std::size_t colon = host.rfind(':');
+    const bool literal = host.front() == '[';
+    if (literal) {
+        std::size_t close = host.find(']');
+        if (close == std::string_view::npos || close < 3) return false;
+        for (char c : host.substr(1, close - 1)) {
+            if (!isHex(c) && c != ':' && c != '.') return false;
+        }
+        if (close + 1 == host.size()) return true;
+        if (host[close + 1] != ':') return false;
+        colon = close + 1;
+        name = {};
+    } else if (colon != std::string_view::npos) {
+        name = host.substr(0, colon);
+    }
+    if (colon != std::string_view::npos) {
+        std::string_view port = host.substr(colon + 1);
+        if (port.empty() || port.size() > 5) return false;
+        for (char c : port) {
+            if (c < '0' || c > '9') return false;
+        }
+    }
+    if (literal) return true;
+    if (name.empty() || name.size() > 253) return false;
+    std::size_t label = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '.') {
+            // No empty label; a trailing dot (a fully qualified name) is allowed.
+            if (label == 0) return false;
+            label = 0;
+            continue;
+        }
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '-' && c != '_') return false;
+        if (++label > 63) return false;
+    }
+    return true;
+}
+
 std::string decodePercent(std::string_view text, bool plusIsBlank) {
     auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
     std::string out;

@@ -21,6 +21,9 @@ bool isWellFormedForm(std::string_view body);
 // The pairs of a form body, keys and values decoded ("%XX", "+" for a blank), in order. A
 // pair without "=" has an empty value; empty pairs are skipped.
 std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view body);
+// A Host header: a host name (dot-separated labels of letters, digits, '-' and '_'), an IPv4
+// address or a bracketed IPv6 address, optionally followed by ":port".
+bool isHostHeader(std::string_view host);
 // "%XX" decoded; a "%" not followed by two hexadecimal digits stays as it is.
 std::string decodePercent(std::string_view text, bool plusIsBlank = false);
 

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gameserver/SqlitePlayerStore.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,11 +119,19 @@ TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
     ASSERT_TRUE(std::regex_match(date, std::regex("[0-9]{10,}"))) << date;
     EXPECT_NEAR(std::stoll(date), static_cast<long long>(::time(nullptr)), 5);
 
-    // The default flag file lies beside the database.
+    // The default flag file lies beside the database; it is looked at a few times a second.
+    auto dateTurns = [&](bool on) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while ((run(curl + "-X POST --data '' " + base + "/api/get_date.php") == "-9999") != on) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
     std::ofstream(dir.file("maintenance.flag")).close();
-    EXPECT_EQ(run(curl + "-X POST --data '' " + base + "/api/get_date.php"), "-9999");
+    EXPECT_TRUE(dateTurns(true));
     std::remove(dir.file("maintenance.flag").c_str());
-    EXPECT_EQ(run(curl + "-X POST --data '' " + base + "/api/get_date.php").find('-'), std::string::npos);
+    EXPECT_TRUE(dateTurns(false));
 
     EXPECT_EQ(run(curl + "-o /dev/null -w '%{http_code} %{content_type}' " + base + "/credit.html"),
               "200 text/html; charset=utf-8");
@@ -145,12 +156,80 @@ TEST(ServerProgram, RefusesABusyPortAndABadCommandLine) {
 
     std::string busy = run(std::string(GAME_SERVER_EXECUTABLE) + " --port " + match[1].str() + " --db " +
                            dir.file("b.sqlite") + " 2>&1; echo \"exit $?\"");
-    EXPECT_NE(busy.find("cannot listen"), std::string::npos) << busy;
+    EXPECT_NE(busy.find("cannot listen on 127.0.0.1:" + match[1].str() + ": Address already in use"), std::string::npos)
+        << busy;
     EXPECT_NE(busy.find("exit 1"), std::string::npos) << busy;
     std::string wrong = run(std::string(GAME_SERVER_EXECUTABLE) + " --port nine 2>&1; echo \"exit $?\"");
     EXPECT_NE(wrong.find("usage:"), std::string::npos) << wrong;
     EXPECT_NE(wrong.find("exit 2"), std::string::npos) << wrong;
     EXPECT_EQ(first.terminate(), 0);
+}
+
+// game_server run to its end, as the user nobody when this runs as root (so that a file without
+// write permission is one it cannot write, and a low port one it may not bind); its output and
+// exit status.
+std::string runUnprivileged(const std::string& args) {
+    const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    return run(as + GAME_SERVER_EXECUTABLE + " " + args + " 2>&1; echo \"exit $?\"");
+}
+
+TEST(ServerProgram, SaysWhyItCannotListen) {
+    testing_support::TempDir dir;
+    if (::geteuid() == 0) ::chmod(dir.path().c_str(), 0777);
+    struct Case {
+        std::string host, port, reason;
+    };
+    // A busy port: see RefusesABusyPortAndABadCommandLine. A documentation address no interface
+    // here has:
+    std::vector<Case> cases = {{"192.0.2.1", "0", "cannot listen on 192.0.2.1:0: Cannot assign requested address"}};
+    int unprivilegedFrom = 1024;
+    std::ifstream("/proc/sys/net/ipv4/ip_unprivileged_port_start") >> unprivilegedFrom;
+    if (unprivilegedFrom > 1) {
+        cases.push_back({"127.0.0.1", "1", "cannot listen on 127.0.0.1:1: Permission denied"});
+    } else {
+        std::printf("note: every port may be bound here; the permission case is left out\n");
+    }
+    for (const Case& c : cases) {
+        std::string out = runUnprivileged("--host " + c.host + " --port " + c.port + " --db " + dir.file("b.sqlite"));
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
+    }
+}
+
+TEST(ServerProgram, RefusesADatabaseItCannotWrite) {
+    testing_support::TempDir dir;
+    const std::string db = dir.file("players.sqlite");
+    { gameserver::SqlitePlayerStore made(db); }
+    ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+    // The folder stays writable: SQLite would open the file for reading and fail only at the
+    // first registration.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    std::string out = runUnprivileged("--port 0 --db " + db);
+    EXPECT_EQ(out.find("listening on"), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot write the player database " + db + ": attempt to write a readonly database"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
+}
+
+TEST(ServerProgram, OneProcessPerSqliteFile) {
+    testing_support::TempDir dir;
+    ServerProgram first({"--port", "0", "--db", dir.file("players.sqlite")});
+    ASSERT_EQ(first.readLine().rfind("listening on", 0), 0u);
+    std::string second = run(std::string(GAME_SERVER_EXECUTABLE) + " --port 0 --db " + dir.file("players.sqlite") +
+                             " 2>&1; echo \"exit $?\"");
+    EXPECT_NE(second.find("the player database " + dir.file("players.sqlite") +
+                          " is in use by another game_server process"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("exit 1"), std::string::npos) << second;
+    EXPECT_EQ(second.find("listening on"), std::string::npos) << second;
+    // Another file is another matter, and the first one's lock goes with its process.
+    ServerProgram other({"--port", "0", "--db", dir.file("other.sqlite")});
+    EXPECT_EQ(other.readLine().rfind("listening on", 0), 0u);
+    EXPECT_EQ(first.terminate(), 0);
+    ServerProgram again({"--port", "0", "--db", dir.file("players.sqlite")});
+    EXPECT_EQ(again.readLine().rfind("listening on", 0), 0u);
 }
 
 // Two server processes behind a load balancer, sharing one PostgreSQL database: every uuid

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace servertest;
 
@@ -165,6 +166,50 @@ TEST_F(Requests, BodiesWithoutADeclaredLengthOrCompressedAreRefused) {
     EXPECT_EQ(post(*http, "/api/get_date.php", "", ""), "1700000000");
 }
 
+// Each refusal ends the connection after its one reply.
+TEST_F(Requests, LongHeadsAndBadHostsAreRefusedAndClosed) {
+    const std::string longValue(20000, 'a');
+    struct Case {
+        const char* what;
+        std::string request;
+        std::vector<std::size_t> cuts;  // where the request is cut into writes
+        int status;
+    };
+    const std::string longHeader = "GET /rule.html HTTP/1.1\r\nHost: game\r\nX-Long: " + longValue + "\r\n\r\n";
+    const std::string longTarget = "GET /" + longValue + " HTTP/1.1\r\nHost: game\r\n\r\n";
+    const Case cases[] = {
+        {"a 20 KB header line in one write", longHeader, {}, 431},
+        {"a 20 KB header line in pieces", longHeader, {5, 30, 50}, 431},
+        {"a 20 KB target in one write", longTarget, {}, 414},
+        {"a 20 KB target in pieces", longTarget, {5, 30, 50}, 414},
+        {"a blank in Host", "GET /rule.html HTTP/1.1\r\nHost: a b\r\n\r\n", {}, 400},
+        {"a path as Host", "GET /rule.html HTTP/1.1\r\nHost: ../../etc\r\n\r\n", {}, 400},
+        {"an empty Host", "GET /rule.html HTTP/1.1\r\nHost:\r\n\r\n", {}, 400},
+        {"an empty label in Host", "GET /rule.html HTTP/1.1\r\nHost: a..b\r\n\r\n", {}, 400},
+        {"a port that is not a number", "GET /rule.html HTTP/1.1\r\nHost: game:80a\r\n\r\n", {}, 400},
+        {"an unclosed IPv6 address", "GET /rule.html HTTP/1.1\r\nHost: [::1\r\n\r\n", {}, 400},
+        {"a bad Host in HTTP/1.0", "GET /rule.html HTTP/1.0\r\nHost: a/b\r\n\r\n", {}, 400},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.connected());
+        connection.send(split(c.request + "GET /rule.html HTTP/1.1\r\nHost: game\r\n\r\n", c.cuts));
+        bool closed = false;
+        std::vector<RawReply> replies = parseReplies(connection.readUntilClosed(2000, closed));
+        ASSERT_EQ(replies.size(), 1u) << c.what;
+        EXPECT_EQ(replies[0].status, c.status) << c.what;
+        EXPECT_TRUE(closed) << c.what;
+    }
+    // Names, addresses and ports of every kind are taken.
+    for (const char* host : {"game", "game.example.com.", "127.0.0.1:8720", "localhost:80", "[::1]", "[::1]:8720",
+                             "my_host-2"}) {
+        EXPECT_EQ(rawStatus(server.port(), "GET /rule.html HTTP/1.1\r\nHost: " + std::string(host) +
+                                               "\r\nConnection: close\r\n\r\n"),
+                  200)
+            << host;
+    }
+}
+
 TEST_F(Requests, MaintenanceAnswersMinus9999UntilItEndsWithoutARestart) {
     auto expectMaintenance = [&](bool on) {
         std::string registration = registerPlayer(*http, kUuid);
@@ -189,11 +234,22 @@ TEST_F(Requests, MaintenanceAnswersMinus9999UntilItEndsWithoutARestart) {
     server.server().setMaintenance(false);
     EXPECT_EQ(server.store().playerCount(), 0);
 
+    // The server looks at the flag file a few times a second: a change shows within one.
+    auto dateTurns = [&](bool on) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while ((post(*http, "/api/get_date.php", "", "") == "-9999") != on) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
     std::string flag = dir.file("maintenance.flag");
     std::ofstream(flag) << "until 18:00\n";
+    ASSERT_TRUE(dateTurns(true));
     expectMaintenance(true);
     EXPECT_EQ(server.store().playerCount(), 0);
     std::remove(flag.c_str());
+    ASSERT_TRUE(dateTurns(false));
     expectMaintenance(false);
     EXPECT_EQ(server.store().playerCount(), 1);
 }

@@ -21,7 +21,7 @@ struct ServerSettings {
     // Threads that serve the connections; 0: one per hardware thread, at most 4.
     int ioThreads = 0;
     bool maintenance = false;
-    // Maintenance is also on while this file exists; checked at every request. Empty: none.
+    // Maintenance is also on while this file exists; looked at four times a second. Empty: none.
     std::string maintenanceFile;
     // A request's whole head must arrive within this time, counted from the connection (the
     // first request) or from its first byte (the next ones on a kept-alive connection).
@@ -30,8 +30,13 @@ struct ServerSettings {
     std::chrono::milliseconds idleDeadline{5000};
     // Unix time in whole seconds; empty means the system clock.
     std::function<std::int64_t()> clock;
-    // Receives one line (without newline) per request; calls never overlap. Empty: no log.
+    // Receives one line (without newline) per request as it is answered; calls never overlap.
+    // Empty: none.
     std::function<void(std::string_view)> log;
+    // Where the same lines go in batches, each ended by a newline: written by a thread of the
+    // server's own at least every 100 ms and at stop, so that no request waits for the write.
+    // -1: none.
+    int logFd = -1;
 };
 
 class GameServer {
@@ -43,8 +48,10 @@ public:
     GameServer& operator=(const GameServer&) = delete;
 
     // Binds and serves on threads of its own; returns the bound port once connections are
-    // accepted, or -1 when the address cannot be bound. Call once.
+    // accepted, or -1 when the address cannot be bound (startError() says why). Call once.
     int start();
+    // Why start() could not listen ("Address already in use", ...); empty after a good start.
+    const std::string& startError() const;
     // Closes every connection waiting for a request and returns once the requests in progress
     // have been answered.
     void stop();

@@ -25,4 +25,20 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+// Keeps a second server process off a database file: an exclusive flock on it, which SQLite's
+// own (POSIX) locks do not meet, held while this lives. Throws StoreError when another process
+// holds it. Closing any descriptor of the file drops the POSIX locks SQLite holds on it in this
+// process, so the lock must outlive the store: take it after opening the store, release it
+// after closing it.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const std::string& path);
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+private:
+    int _fd;
+};
+
 }  // namespace gameserver
