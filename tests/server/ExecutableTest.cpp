@@ -177,21 +177,30 @@ TEST(ServerProgram, SaysWhyItCannotListen) {
     testing_support::TempDir dir;
     if (::geteuid() == 0) ::chmod(dir.path().c_str(), 0777);
     struct Case {
-        std::string host, port, reason;
+        std::string host, port;
+        std::string reason;  // empty: any reason, as long as one is given
     };
-    // A busy port: see RefusesABusyPortAndABadCommandLine. A documentation address no interface
-    // here has:
-    std::vector<Case> cases = {{"192.0.2.1", "0", "cannot listen on 192.0.2.1:0: Cannot assign requested address"}};
+    // A busy port: see RefusesABusyPortAndABadCommandLine. A name that cannot exist: the
+    // resolver's own words vary with the machine's name service.
+    std::vector<Case> cases = {{"nohost.invalid", "0", ""}};
     int unprivilegedFrom = 1024;
     std::ifstream("/proc/sys/net/ipv4/ip_unprivileged_port_start") >> unprivilegedFrom;
     if (unprivilegedFrom > 1) {
-        cases.push_back({"127.0.0.1", "1", "cannot listen on 127.0.0.1:1: Permission denied"});
+        cases.push_back({"127.0.0.1", "1", "Permission denied"});
     } else {
         std::printf("note: every port may be bound here; the permission case is left out\n");
     }
     for (const Case& c : cases) {
         std::string out = runUnprivileged("--host " + c.host + " --port " + c.port + " --db " + dir.file("b.sqlite"));
-        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        const std::string prefix = "cannot listen on " + c.host + ":" + c.port + ": ";
+        const std::size_t at = out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string reason = out.substr(at + prefix.size(), out.find('\n', at) - at - prefix.size());
+        if (c.reason.empty()) {
+            EXPECT_FALSE(reason.empty()) << out;
+        } else {
+            EXPECT_EQ(reason, c.reason) << out;
+        }
         EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
     }
 }
