@@ -56,6 +56,19 @@ SDL_Event windowEvent(Uint8 what, Uint32 windowId) {
     return e;
 }
 
+// A touch listener that writes what it hears into `seen`: "began", "moved", "ended", "cancelled".
+EventListenerTouchOneByOne* touchRecorder(std::vector<std::string>& seen) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&seen](Touch*, Event*) {
+        seen.push_back("began");
+        return true;
+    };
+    listener->onTouchMoved = [&seen](Touch*, Event*) { seen.push_back("moved"); };
+    listener->onTouchEnded = [&seen](Touch*, Event*) { seen.push_back("ended"); };
+    listener->onTouchCancelled = [&seen](Touch*, Event*) { seen.push_back("cancelled"); };
+    return listener;
+}
+
 }  // namespace
 
 class SdlInputTest : public SdlFixture {
@@ -131,16 +144,8 @@ TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey) {
 TEST_F(SdlInputTest, PointerEventsThatCameWhileAModalWasOpenAreDropped) {
     start(Size(200, 200), Size(200, 200));
     std::vector<std::string> seen;
-    auto* touches = EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [&](Touch*, Event*) {
-        seen.push_back("began");
-        return true;
-    };
-    touches->onTouchMoved = [&](Touch*, Event*) { seen.push_back("moved"); };
-    touches->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
-    touches->onTouchCancelled = [&](Touch*, Event*) { seen.push_back("cancelled"); };
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, scene);
+    dispatcher->addEventListenerWithSceneGraphPriority(touchRecorder(seen), scene);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) {
         seen.push_back("back up");
@@ -197,14 +202,7 @@ TEST_F(SdlInputTest, ATouchHeldWhenTheWindowGoesToTheBackgroundIsCancelled) {
     RecordingApp app;
     start(Size(200, 200), Size(200, 200));
     std::vector<std::string> seen;
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&](Touch*, Event*) {
-        seen.push_back("began");
-        return true;
-    };
-    listener->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
-    listener->onTouchCancelled = [&](Touch*, Event*) { seen.push_back("cancelled"); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touchRecorder(seen), 1);
     push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
     push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0));
     push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 50));  // the release was not seen by the game

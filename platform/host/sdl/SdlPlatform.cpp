@@ -48,7 +48,6 @@ bool SdlPlatform::askQuit() {
 }
 
 void SdlPlatform::showNotice(const std::string& text) {
-    _memory.showNotice(text);
     if (_backend) _backend->showNotice(text);
 }
 

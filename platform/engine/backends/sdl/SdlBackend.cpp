@@ -172,13 +172,16 @@ Renderer* SdlBackend::getRenderer() const { return _impl->renderer.get(); }
 TextMetrics& SdlBackend::getTextMetrics() { return _impl->text; }
 AudioBackend& SdlBackend::getAudio() { return _impl->audio; }
 
+void SdlBackend::cancelTouch() {
+    if (!_touching) return;
+    _touching = false;
+    Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(Vec2::ZERO);
+}
+
 void SdlBackend::enterBackground() {
     if (_background) return;
     _background = true;
-    if (_touching) {
-        _touching = false;
-        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(Vec2::ZERO);
-    }
+    cancelTouch();
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
 }
 
@@ -189,10 +192,7 @@ void SdlBackend::enterForeground() {
 }
 
 void SdlBackend::runModal(const std::function<void()>& modal) {
-    if (_touching) {
-        _touching = false;
-        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(Vec2::ZERO);
-    }
+    cancelTouch();
     modal();
     if (!_impl->sdlOpen) return;
     // What the window system queued for the game's window while the box was up comes into

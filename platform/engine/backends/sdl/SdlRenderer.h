@@ -59,7 +59,6 @@ public:
     void setPresenting(bool presenting) { _presenting = presenting; }
     // The notice drawn over the presented frames; "" for none.
     void setNotice(const std::string& utf8) { _notice = utf8; }
-    const std::string& getNotice() const { return _notice; }
     // Draws the running scene into the current target without presenting it and reads it
     // back: RGBA, top row first, `width` x `height` (the target's size). False when it cannot
     // be read.

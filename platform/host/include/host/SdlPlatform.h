@@ -4,7 +4,8 @@
 // from reaching the game), and notices drawn by the window backend over the frame. SDL's video
 // must be running (the window backend starts it). Where SDL has no clipboard or cannot show a
 // box (no display, the offscreen driver), the text stays in memory only and the question is
-// answered "no" (the game goes on), with a log line. Without a backend, notices are only kept.
+// answered "no" (the game goes on), with a log line. Without a backend, notices are not shown
+// (the host logs each one).
 #include <string>
 
 #include "host/HostPlatform.h"

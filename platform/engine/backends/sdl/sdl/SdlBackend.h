@@ -108,6 +108,8 @@ public:
 
 private:
     struct Impl;
+    // A touch in progress ends as cancelled (its release will not be seen).
+    void cancelTouch();
     void enterBackground();
     void enterForeground();
     void shutdown();
