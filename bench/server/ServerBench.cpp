@@ -438,14 +438,8 @@ WrkRun runWrk(const std::string& wrk, int port, const std::string& path, const s
             run.p99Ms = wrkMilliseconds(value);
         }
         if (line.find("requests in") != std::string::npos) run.requests = std::strtoull(first.c_str(), nullptr, 10);
-        if (first == "Non-2xx") {
-            std::string word;
-            while (words >> word) {
-                if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) run.errors += std::stoul(word);
-            }
-        }
-        if (first == "Socket") {
-            // "Socket errors: connect 0, read 0, write 0, timeout 0"
+        if (first == "Non-2xx" || first == "Socket") {
+            // "Non-2xx or 3xx responses: 12", "Socket errors: connect 0, read 0, write 0, timeout 0"
             std::string word;
             while (words >> word) {
                 if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) run.errors += std::stoul(word);

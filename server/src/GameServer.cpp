@@ -184,6 +184,13 @@ struct Worker {
     LogBuffer log;
     StampCache stamps;
     std::string line;  // the log line being written
+
+    // Starts a new log line with the time stamp.
+    std::string& beginLine() {
+        line.clear();
+        appendTimestamp(line, stamps);
+        return line;
+    }
 };
 
 }  // namespace
@@ -639,9 +646,7 @@ private:
 
     void onWritten(const error_code& ec) {
         disarm();
-        std::string& line = _worker.line;
-        line.clear();
-        appendTimestamp(line, _worker.stamps);
+        std::string& line = _worker.beginLine();
         line += ' ';
         line += _method.empty() ? "-" : _method;
         line += ' ';
@@ -676,9 +681,7 @@ private:
         // A connection that sent nothing and went is no request (a health check, a closed
         // pre-connection); one that sent nothing until its deadline held a socket, so it counts.
         if (partial || (_timedOut && _served == 0)) {
-            std::string& line = _worker.line;
-            line.clear();
-            appendTimestamp(line, _worker.stamps);
+            std::string& line = _worker.beginLine();
             line += ' ';
             line += _method;
             line += ' ';
@@ -785,10 +788,9 @@ void GameServer::Impl::onAccept(const error_code& ec, tcp::socket socket, Worker
         if (now - lastAcceptErrorLog > std::chrono::seconds(1)) {
             lastAcceptErrorLog = now;
             Worker& here = *workers.front();
-            here.line.clear();
-            appendTimestamp(here.line, here.stamps);
-            here.line += " - - - - accept-error=\"" + escapeForLog(ec.message(), true) + "\"";
-            log(here, here.line);
+            std::string& line = here.beginLine();
+            line += " - - - - accept-error=\"" + escapeForLog(ec.message(), true) + "\"";
+            log(here, line);
         }
         acceptRetry->expires_after(std::chrono::milliseconds(50));
         acceptRetry->async_wait([this](const error_code& waited) {
@@ -806,10 +808,6 @@ void GameServer::Impl::onAccept(const error_code& ec, tcp::socket socket, Worker
     });
     accept();
 }
-
-}  // namespace gameserver
-
-namespace gameserver {
 
 GameServer::GameServer(PlayerStore& store, ServerSettings settings)
     : _impl(std::make_shared<Impl>(store, std::move(settings))) {}
