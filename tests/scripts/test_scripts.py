@@ -159,10 +159,12 @@ class HoursRssTest(ScratchTree):
 
     def game_started(self, run):
         deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and run.poll() is None:
+        while time.monotonic() < deadline:
             text = read(self.game_pid)
             if text and text.strip():
                 return int(text)
+            if run.poll() is not None:
+                break
             time.sleep(0.02)
         self.fail("the game was not started: " + "".join(run.communicate()))
 
@@ -178,11 +180,28 @@ class HoursRssTest(ScratchTree):
         _out, err = run.communicate(timeout=60)
         return run.returncode, err
 
+    def left_running(self):
+        """Processes still running from this case's tree (the game server names its database
+        in the run's folder)."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    command = f.read().decode(errors="replace")
+            except OSError:
+                continue
+            if self.tmp in command and self.alive(int(entry)):
+                found.append(int(entry))
+        return found
+
     def assert_cleaned_up(self, pid):
         # Stopped and reaped before the script ended: not left to the system to collect.
-        if self.alive(pid):
-            os.kill(pid, signal.SIGKILL)
-            self.fail("the game still ran")
+        left = [p for p in set(self.left_running() + [pid]) if self.alive(p)]
+        for p in left:
+            os.kill(p, signal.SIGKILL)
+        self.assertEqual(left, [], "the game or the server still ran")
         self.assertEqual(os.listdir(self.scratch), [], "the run's folder is left")
 
     def test_ctrl_c_or_sigterm_stops_the_game_and_removes_its_folder(self):
