@@ -110,10 +110,13 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& options,
     return true;
 }
 
-std::string usage(const std::string& program) {
+std::string usage(const std::string& program, const std::string& defaultServer) {
     return "usage: " + program + " [options]\n"
+           "The game, --headless too, needs a game server running at its address (scripts/play\n"
+           "starts one); without one it stops at \"通信に失敗しました\".\n"
            "  --data-dir DIR     the game's writable directory (default: ~/.local/share/" + DATA_FOLDER + ")\n"
            "  --server URL       the game server's base address, ending in \"/\"\n"
+           "                     (default: " + defaultServer + ")\n"
            "  --resources DIR    the resource root (default: the build tree's)\n"
            "  --size WxH         the window's size in pixels (default 640x1136)\n"
            "  --headless         no window: frames as fast as possible on a virtual clock; a\n"

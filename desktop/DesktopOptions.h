@@ -29,7 +29,8 @@ struct DesktopOptions {
 // Parses the arguments after the program's name. An option given twice takes its last value
 // (--tap adds one each time). False, with a message in `error`, for a bad command line.
 bool parseOptions(const std::vector<std::string>& args, DesktopOptions& options, std::string& error);
-std::string usage(const std::string& program);
+// The usage text; `defaultServer` is the server address the game uses without --server.
+std::string usage(const std::string& program, const std::string& defaultServer);
 
 // $XDG_DATA_HOME/grill_girl/ when that is an absolute path, else $HOME/.local/share/grill_girl/;
 // "" when neither is known.

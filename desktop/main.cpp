@@ -207,11 +207,11 @@ int main(int argc, char** argv) {
     desktop::DesktopOptions options;
     std::string error;
     if (!desktop::parseOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), options, error)) {
-        std::fprintf(stderr, "game: %s\n%s", error.c_str(), desktop::usage(program).c_str());
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), desktop::usage(program, GAME_SERVER_BASE_DEFAULT).c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(desktop::usage(program).c_str(), stdout);
+        std::fputs(desktop::usage(program, GAME_SERVER_BASE_DEFAULT).c_str(), stdout);
         return 0;
     }
 

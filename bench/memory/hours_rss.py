@@ -17,11 +17,15 @@ reading, or a running game that reads no size or 0, fails the run.
 With HOURS above 2 it plays that long and the check compares the last hour with the first.
 The resident size at every half hour of game time is printed too.
 
+However the run ends (a failed reading, an error, Ctrl-C or SIGTERM), the game and the server
+are stopped and their folder is removed; a failure quotes the end of the game's log.
+
     bench/memory/hours_rss.py [BUILD_DIR [HOURS]]        (defaults: build 2)
 """
 import os
 import re
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -68,18 +72,43 @@ def taps(seconds):
     return args
 
 
+def stop(process):
+    """Ends a process we started, if it still runs, and reaps it."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def log_tail(path, lines=20):
+    """The end of a log, for a failure message (the log goes with the run's folder)."""
+    try:
+        with open(path, errors="replace") as log:
+            tail = log.readlines()[-lines:]
+    except OSError:
+        return ""
+    return "\nlast lines of the game's log:\n" + "".join(tail)
+
+
 def main():
     subprocess.run(["cmake", "--build", BUILD, "-j", str(os.cpu_count()), "--target", "desktop_game",
                     "game_server", "game_resources"], check=True, stdout=subprocess.DEVNULL)
+    # SIGTERM ends the run as Ctrl-C does, through the clean-up below.
+    signal.signal(signal.SIGTERM, lambda signum, _frame: sys.exit(128 + signum))
     work = tempfile.mkdtemp(prefix="hours_rss-")
-    data = os.path.join(work, "data")
-    os.makedirs(data)
-    shutil.copy(os.path.join(BUILD, "resources", "save_data.sqlite"), data)
-    server_log = open(os.path.join(work, "server.log"), "w+")
-    server = subprocess.Popen([os.path.join(BUILD, "server", "game_server"), "--host", "127.0.0.1", "--port", "0",
-                               "--db", os.path.join(work, "players.sqlite")], stdout=server_log,
-                              stderr=subprocess.STDOUT)
+    server = game = None
     try:
+        data = os.path.join(work, "data")
+        os.makedirs(data)
+        shutil.copy(os.path.join(BUILD, "resources", "save_data.sqlite"), data)
+        server_log = open(os.path.join(work, "server.log"), "w+")
+        server = subprocess.Popen([os.path.join(BUILD, "server", "game_server"), "--host", "127.0.0.1", "--port", "0",
+                                   "--db", os.path.join(work, "players.sqlite")], stdout=server_log,
+                                  stderr=subprocess.STDOUT)
         port = None
         for _ in range(100):
             server_log.seek(0)
@@ -93,7 +122,10 @@ def main():
         # Registered through the server, so that the game finds its id there.
         out = subprocess.run(["curl", "-s", "-d", "uuid=6d656d6f-7279-4a72-a56e-686f75727331&version=1.0&os=Android&lang=ja",
                               f"http://127.0.0.1:{port}/api/create_player.php"], capture_output=True, text=True)
-        player_id = int(out.stdout.strip())
+        try:
+            player_id = int(out.stdout.strip())
+        except ValueError:
+            sys.exit(f"hours_rss: the server's reply to the registration is no player id: {out.stdout!r}")
         if player_id < 0:
             sys.exit(f"hours_rss: the server refused the registration ({player_id})")
         with sqlite3.connect(os.path.join(data, "save_data.sqlite")) as db:
@@ -138,13 +170,13 @@ def main():
             time.sleep(0.02)
         wall = time.monotonic() - began
         if game.returncode != 0:
-            sys.exit(f"hours_rss: the game ended with {game.returncode} (log {game_log_path})")
+            sys.exit(f"hours_rss: the game ended with {game.returncode}{log_tail(game_log_path)}")
         # Every figure the check compares must come from a reading of the running game.
         unread = [f"hour {h + 1}" for h in range(HOURS) if peak[h] <= 0 or at_end[h] <= 0]
         if first_rss is None:
             unread.insert(0, "after the boot")
         if unread:
-            sys.exit(f"hours_rss: no resident size read {', '.join(unread)} (log {game_log_path})")
+            sys.exit(f"hours_rss: no resident size read {', '.join(unread)}{log_tail(game_log_path)}")
         with sqlite3.connect(os.path.join(data, "save_data.sqlite")) as db:
             prey, stage, money = db.execute("SELECT prey_count, current_stage, virtual_money FROM player_state").fetchone()
         with open(game_log_path) as log:
@@ -157,11 +189,14 @@ def main():
         print("at each half hour: " + ", ".join(f"{mib(r):.1f}" for r in half_hours) + " MiB")
         ok = max(peak) < LIMIT_MIB * 1024 and at_end[-1] - at_end[0] <= GROWTH_MIB * 1024
         print("within the limits" if ok else "OVER THE LIMITS")
-        shutil.rmtree(work, ignore_errors=True)
         return 0 if ok else 1
     finally:
-        server.terminate()
-        server.wait()
+        # A second Ctrl-C must not cut the clean-up short.
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        stop(game)
+        stop(server)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -66,11 +66,23 @@ def fitted_font(draw, text, width, height, largest=40, smallest=6):
     return font(size)
 
 
-def placeholder_tile(w, h, name, colour, caption, caption_box=None):
+def placeholder_tile(w, h, name, colour, caption, caption_box=None, body=None):
     """A coloured rectangle with a darker border, its name and size small in the top-left
     corner, and the caption (if any) large in the centre, or in the centre of its box (fractions
     x0, y0, x1, y1 from the top left) where the game draws something over the picture's centre;
-    the centre stays plain without one, so that text the game draws there can be read."""
+    the centre stays plain without one, so that text the game draws there can be read.
+    With a body (fractions as for the box) only that part is drawn, the caption in its centre;
+    the rest stays transparent, as the margin of a real picture does."""
+    if body is None:
+        return _tile(w, h, name, f"{w}x{h}", colour, caption, caption_box)
+    x0, y0 = round(body[0] * w), round(body[1] * h)
+    x1, y1 = max(x0 + 1, round(body[2] * w)), max(y0 + 1, round(body[3] * h))
+    tile = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    tile.paste(_tile(x1 - x0, y1 - y0, name, f"{w}x{h}", colour, caption), (x0, y0))
+    return tile
+
+
+def _tile(w, h, name, size_text, colour, caption, caption_box=None):
     tile = Image.new("RGBA", (w, h))
     draw = ImageDraw.Draw(tile)
     fill = colour or colour_for(name, w * h >= 300000)
@@ -82,7 +94,7 @@ def placeholder_tile(w, h, name, colour, caption, caption_box=None):
     luminance = 0.299 * fill[0] + 0.587 * fill[1] + 0.114 * fill[2]
     ink = (0, 0, 0, 255) if luminance > 140 else (255, 255, 255, 255)
     # Small, in the corner; cut off by the tile's edge where it does not fit.
-    label = f"{name} {w}x{h}"
+    label = f"{name} {size_text}"
     small = fitted_font(draw, label, w - 2 * border - 2, max(6, min(14, h // 6)), largest=14)
     draw.text((border + 1 - small.getbbox(label)[0], border), label, font=small, fill=edge + (255,))
     if caption:
@@ -100,8 +112,8 @@ def placeholder_tile(w, h, name, colour, caption, caption_box=None):
     return tile
 
 
-def draw_placeholder(img, x, y, w, h, name, colour, caption=None, caption_box=None):
-    img.paste(placeholder_tile(w, h, name, colour, caption, caption_box), (x, y))
+def draw_placeholder(img, x, y, w, h, name, colour, caption=None, caption_box=None, body=None):
+    img.paste(placeholder_tile(w, h, name, colour, caption, caption_box, body), (x, y))
 
 
 def draw_dot(size, colour):
@@ -129,7 +141,7 @@ def make_picture(pic, dot):
     if dot:
         return png_bytes(draw_dot((pic.width, pic.height), pic.colour or (255, 255, 255)))
     return png_bytes(placeholder_tile(pic.width, pic.height, os.path.basename(pic.path), pic.colour, pic.caption,
-                                      pic.caption_box))
+                                      pic.caption_box, pic.body))
 
 
 def pack(frames):
@@ -156,7 +168,7 @@ def make_sheet(sheet):
     frames = {}
     for f in sheet.frames:
         x, y = places[f.name]
-        draw_placeholder(img, x, y, f.width, f.height, f.name, f.colour, f.caption, f.caption_box)
+        draw_placeholder(img, x, y, f.width, f.height, f.name, f.colour, f.caption, f.caption_box, f.body)
         frames[f.name] = {
             "frame": f"{{{{{x},{y}}},{{{f.width},{f.height}}}}}",
             "offset": "{0,0}",

@@ -19,6 +19,7 @@ class Picture:
     colour: Optional[Tuple[int, int, int]] = None
     caption: Optional[str] = None  # the text the real picture carries, lines split at "\n"
     caption_box: Optional[Tuple[float, float, float, float]] = None  # None: the centre
+    body: Optional[Tuple[float, float, float, float]] = None  # None: the whole picture
 
 
 @dataclass
@@ -29,6 +30,7 @@ class Frame:
     colour: Optional[Tuple[int, int, int]] = None
     caption: Optional[str] = None
     caption_box: Optional[Tuple[float, float, float, float]] = None
+    body: Optional[Tuple[float, float, float, float]] = None
 
 
 @dataclass
@@ -124,23 +126,23 @@ def _options(words: List[str], where: str) -> Dict[str, str]:
     return out
 
 
-def _caption_box(text: str, where: str) -> Tuple[float, float, float, float]:
-    """caption-in=X0,Y0,X1,Y1: the part of the picture, in fractions from its top-left corner,
-    in whose centre the caption is written."""
+def _part_of_picture(option: str, text: str, where: str) -> Tuple[float, float, float, float]:
+    """X0,Y0,X1,Y1: a part of the picture, in fractions of its size from its top-left corner."""
     try:
         box = tuple(float(v) for v in text.split(","))
     except ValueError:
         box = ()
     if len(box) != 4 or not (0 <= box[0] < box[2] <= 1 and 0 <= box[1] < box[3] <= 1):
-        raise ManifestError(f"{where}: bad caption-in {text!r} (X0,Y0,X1,Y1 in 0..1)")
+        raise ManifestError(f"{where}: bad {option} {text!r} (X0,Y0,X1,Y1 in 0..1)")
     return box
 
 
 def _look(opts: Dict[str, str], where: str):
-    """The colour, caption and caption box options of a picture or frame."""
+    """The colour, caption, caption box and body options of a picture or frame."""
     c = opts.pop("colour", None)
     caption = opts.pop("caption", None)
     box = opts.pop("caption-in", None)
+    body = opts.pop("body", None)
     if opts:
         raise ManifestError(f"{where}: unknown option {sorted(opts)[0]!r}")
     if caption is not None:
@@ -150,12 +152,16 @@ def _look(opts: Dict[str, str], where: str):
     if box is not None:
         if caption is None:
             raise ManifestError(f"{where}: caption-in without a caption")
-        box = _caption_box(box, where)
+        box = _part_of_picture("caption-in", box, where)
+    if body is not None:
+        if box is not None:
+            raise ManifestError(f"{where}: caption-in with a body (the caption goes in the body's centre)")
+        body = _part_of_picture("body", body, where)
     if c is None:
-        return None, caption, box
+        return None, caption, box, body
     if not re.match(r"^[0-9a-fA-F]{6}$", c):
         raise ManifestError(f"{where}: bad colour {c!r}")
-    return (int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)), caption, box
+    return (int(c[0:2], 16), int(c[2:4], 16), int(c[4:6], 16)), caption, box, body
 
 
 def _loop_values(text: str, where: str) -> List[str]:

@@ -23,6 +23,7 @@
 #include "AutostretchLabel.h"
 #include "ArrowSprite.h"
 #include "engine/Label.h"
+#include "engine/Texture2D.h"
 #include "shop_support.h"
 
 namespace {
@@ -408,6 +409,64 @@ TEST_F(ShopScreensTest, TheMeatTutorialLetsOnlyTheTutorialMeatReactAndEndsWithIt
     h.tap(meatArea(list, "001"));
     ASSERT_NE(findFirst<UnlockMeatDialog>(list), nullptr);
     EXPECT_EQ(findFirst<UnlockMeatDialog>(list)->get_meat().get_code(), "001");
+}
+
+// The arrow hangs right under the tutorial meat, where the meat's price stands: what of the
+// arrow's picture can be seen (its opaque pixels) lies below the price, around the meat's
+// middle, and clear of the next panel, which is drawn over it.
+TEST_F(ShopScreensTest, TheMeatTutorialArrowPointsAtTheMeatBelowItsPrice) {
+    start("INSERT INTO meats (code, enable) VALUES ('007', 0);",
+          "INSERT INTO meat_category (category, name, sequence) VALUES ('healthy', 'ヘルシー肉', 2);"
+          "INSERT INTO meats (code, name, description, category, rank, price) VALUES ('007', 'ささみ', 'h', 'healthy', 1, 200);");
+    auto* list = go<UnlockMeatsScene>(&SceneManager::replaceToUnlockMeats);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getPanelList().size(), 3u);
+    UnlockMeatSprite* meat = meatArea(list, "004");
+    ASSERT_NE(meat, nullptr);
+    auto* arrow = findFirst<ArrowSprite>(meat);
+    ASSERT_NE(arrow, nullptr);
+    engine::Node* panel = list->getPanelList().at(1);
+    engine::Label* price = nullptr;
+    for (auto* label : findAll<engine::Label>(panel)) {
+        if (label->getString() == "200pt") price = label;
+    }
+    ASSERT_NE(price, nullptr);
+
+    auto worldBox = [](const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    };
+    const engine::Rect priceBox = worldBox(price);
+    const engine::Rect nextPanel = worldBox(list->getPanelList().at(2));
+    const engine::Rect meatBox = worldBox(meat);
+
+    const engine::Rect frame = arrow->getTextureRect();
+    const std::vector<unsigned char>& pixels = arrow->getTexture()->getPixels();
+    const int stride = arrow->getTexture()->getPixelsWide();
+    ASSERT_FALSE(pixels.empty());
+    size_t seen = 0;
+    float left = 1e9f, right = -1e9f, top = -1e9f;
+    for (int py = 0; py < static_cast<int>(frame.size.height); ++py) {
+        for (int px = 0; px < static_cast<int>(frame.size.width); ++px) {
+            const size_t at = (static_cast<size_t>(frame.origin.y + py) * stride + static_cast<size_t>(frame.origin.x + px)) * 4;
+            if (pixels.at(at + 3) == 0) continue;
+            float x = px + 0.5f, y = frame.size.height - py - 0.5f;
+            if (arrow->isFlippedX()) x = frame.size.width - x;
+            if (arrow->isFlippedY()) y = frame.size.height - y;
+            const engine::Vec2 p = arrow->convertToWorldSpace(engine::Vec2(x, y));
+            ++seen;
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::max(top, p.y);
+            ASSERT_FALSE(priceBox.containsPoint(p)) << "the arrow covers the price at " << p.x << "," << p.y;
+            ASSERT_FALSE(nextPanel.containsPoint(p)) << "the next panel covers the arrow at " << p.x << "," << p.y;
+        }
+    }
+    ASSERT_GT(seen, 0u) << "the arrow shows nothing";
+    EXPECT_LT(top, priceBox.getMinY());
+    EXPECT_NEAR((left + right) / 2, meatBox.getMidX(), 1.0f);
 }
 
 TEST_F(ShopScreensTest, BuyingAMeatRebuildsOnlyItsCategoryPanel) {

@@ -145,6 +145,12 @@ class ManifestTest(unittest.TestCase):
         self.assertEqual([f.caption for f in m.sheets[0].frames], ["ID\nサウンド", None, "肉旅"])
         self.assertEqual([f.caption_box for f in m.sheets[0].frames], [None, None, (0.0, 0.6, 1.0, 1.0)])
 
+    def test_a_body_is_the_drawn_part_of_a_picture(self):
+        m = manifest.parse("picture img/a.png 40x80 caption=▲ body=0,0.5,1,1\nsheet img/s.plist\n"
+                           "frame f.png 20x10 body=0.25,0,0.75,1\nframe g.png 20x10\n")
+        self.assertEqual((m.pictures[0].body, m.pictures[0].caption), ((0.0, 0.5, 1.0, 1.0), "▲"))
+        self.assertEqual([f.body for f in m.sheets[0].frames], [(0.25, 0.0, 0.75, 1.0), None])
+
     def test_covers_by_frame_path_suffix_and_stem(self):
         m = manifest.parse("picture img/bg/bg_title.png 4x4\nsheet img/girls/g1.plist\nframe g1_1.png 4x4\n"
                            "picture res/w.png 4x4\nanim res/W/W 10\npart res/w.png 0 10 flash\nruntime shot.png\n")
@@ -166,6 +172,9 @@ class ManifestTest(unittest.TestCase):
             ("picture a.png 4x4 caption=a caption-in=0,0,1", "bad caption-in"),
             ("picture a.png 4x4 caption=a caption-in=0.5,0,0.5,1", "bad caption-in"),
             ("picture a.png 4x4 caption=a caption-in=0,0,1,1.5", "bad caption-in"),
+            ("picture a.png 4x4 body=0,0.5,1", "bad body"),
+            ("picture a.png 4x4 body=0,0.5,1,0.5", "bad body"),
+            ("picture a.png 4x4 caption=a caption-in=0,0,1,1 body=0,0.5,1,1", "caption-in with a body"),
             ("for i 1..2\npicture a{i}.png 1x1", "without `end`"),
             ("end", "without `for`"),
             ("picture a{j}.png 1x1", "unknown variable"),
@@ -213,6 +222,7 @@ picture img/panel.png 300x200 colour=f0e070
 picture img/button.png 220x80 colour=f0e070 caption=リトライ
 picture img/meter.png 200x40 colour=f0e070 caption=女子力 caption-in=0,0.2,0.45,1
 picture img/particle/dot.png 8x8 colour=ffffff
+picture img/hanging.png 60x100 colour=f0e070 caption=▲ body=0,0.4,1,1
 sheet img/sheet.plist
 for n 1..5
 frame f{n}.png 30x{n}0
@@ -318,6 +328,22 @@ class GeneratorTest(unittest.TestCase):
             # In its box at the left; the right, where the game writes its number, stays plain.
             self.assertGreater(inked(meter, (4, 12, 86, 36)), 100)
             self.assertEqual(inked(meter, (100, 12, 196, 36)), 0)
+
+    def test_a_body_is_drawn_and_the_rest_is_clear(self):
+        from PIL import Image
+        out = os.path.join(self.tmp, "out")
+        self.generate(out)
+        with Image.open(os.path.join(out, "img/hanging.png")) as pic:
+            pic = pic.convert("RGBA")
+            self.assertEqual(pic.size, (60, 100))
+            # Above the body nothing at all, so what lies below shows through.
+            self.assertEqual({pic.getpixel((x, y))[3] for y in range(0, 40) for x in range(60)}, {0})
+            self.assertEqual({pic.getpixel((x, y))[3] for y in range(40, 100) for x in range(60)}, {255})
+            fill = pic.getpixel((30, 96))
+            ink = lambda box: sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                                  if pic.getpixel((x, y)) != fill)
+            self.assertGreater(ink((2, 42, 58, 50)), 0)  # its name, in the body's corner
+            self.assertGreater(ink((15, 58, 45, 88)), 50)  # the caption, in the body's centre
 
     def test_a_pop_fade_pops_in_and_is_gone_by_its_last_frame(self):
         out = os.path.join(self.tmp, "out")
