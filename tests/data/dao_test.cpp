@@ -336,15 +336,17 @@ TEST_F(DatabasePlacementTest, SettingAsideTakesTheFirstFreeNameAndTheJournal) {
     const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
     std::ofstream(path + ".damaged-1") << "older";
     std::ofstream(path + ".damaged-2-journal") << "older journal";
+    std::filesystem::create_directory(path + ".damaged-3");  // a folder takes its name too
     std::ofstream(path + "-journal") << "journal";
-    EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), path + ".damaged-3");
+    EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), path + ".damaged-4");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
-    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-3-journal"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-4-journal"));
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged-3"));
     EXPECT_EQ(std::filesystem::file_size(path + ".damaged-1"), 5u);
     // Nothing to move: no new name is claimed.
     EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), "");
-    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-4"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-5"));
 }
 
 }  // namespace

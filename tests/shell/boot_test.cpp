@@ -280,15 +280,16 @@ size_t rootPage(const std::string& path, const char* name) {
     return find.executeStep() ? static_cast<size_t>(find.getColumn(0).getInt64()) : 0;
 }
 
-int64_t savedValue(const std::string& sql) {
-    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-    return db.execAndGet(sql).getInt64();
+// Column 0 of the first row, -1 when there is none.
+int64_t valueIn(const std::string& path, const std::string& sql) {
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, sql);
+    return query.executeStep() ? query.getColumn(0).getInt64() : -1;
 }
 
-int64_t shippedValue(const std::string& sql) {
-    SQLite::Database db(Qel::DatabaseUtils::getResourcesSaveDataPath(), SQLite::OPEN_READONLY);
-    return db.execAndGet(sql).getInt64();
-}
+int64_t savedValue(const std::string& sql) { return valueIn(Qel::DatabaseUtils::getMovedSaveDataPath(), sql); }
+
+int64_t shippedValue(const std::string& sql) { return valueIn(Qel::DatabaseUtils::getResourcesSaveDataPath(), sql); }
 
 class DamagedSaveTest : public BootTest {
 protected:
