@@ -31,16 +31,24 @@ public:
 
     // What a look at the save database in the writable directory found.
     enum class SaveDataState {
-        SOUND,       // it opens, its quick check is "ok", every table is there and holds
-                     // every column of the shipped save database
-        DAMAGED,     // not a database, damaged pages, tables or columns missing
-        UNCHECKED,   // it could not be read for another reason (locked, I/O): left alone
+        SOUND,       // it opens for writing, its integrity check is "ok" (after rebuilding
+                     // damaged indexes), every table is there with every column of the shipped
+                     // save database, the player row names a girl and a stage the game has, and
+                     // the progress rows the shipped save holds are there (put back when missing)
+        DAMAGED,     // not a database, damaged pages or schema, tables, columns or rows the
+                     // game cannot play from, a file that opens read-only though it may be
+                     // written, or a folder in the file's place
+        UNCHECKED,   // it could not be read for a passing reason (busy, locked, I/O, memory):
+                     // left alone
+        UNWRITABLE,  // this user may not read or write the file or its folder (or the disk is
+                     // full): not damage, but the game cannot be played on it
     };
     // The tables a save database must hold.
     static const char* const SAVE_DATA_TABLES[7];
 
-    // Checks the save database in the writable directory; `reason` (when given) receives what
-    // was found.
+    // Checks the save database in the writable directory, mending what can be mended without
+    // loss (indexes rebuilt from their rows, missing progress rows put back as shipped) in one
+    // transaction; `reason` (when given) receives what was found and mended, "ok" for nothing.
     static SaveDataState checkMovedSaveData(std::string* reason = nullptr);
 
     // Moves the save database, and any journal beside it, to the first free name

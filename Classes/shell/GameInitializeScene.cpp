@@ -14,6 +14,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -108,7 +109,10 @@ void GameInitializeScene::removeListeners() {
 void GameInitializeScene::gameInitializeStart() {
     bool returning = Qel::DatabaseUtils::isExistMovedResourcesSaveData();
     bool damaged = false;
-    if (returning && !setAsideDamagedSaveData(damaged)) {
+    // A folder in the file's place is looked at too: no copy could ever take its name.
+    const bool inPlace =
+        returning || engine::FileUtils::getInstance()->isDirectoryExist(Qel::DatabaseUtils::getMovedSaveDataPath());
+    if (inPlace && !setAsideDamagedSaveData(damaged)) {
         showDatabaseError();
         return;
     }
@@ -139,15 +143,27 @@ void GameInitializeScene::gameInitializeStart() {
 }
 
 bool GameInitializeScene::setAsideDamagedSaveData(bool& damaged) {
+    using State = Qel::DatabaseUtils::SaveDataState;
     std::string reason;
-    const auto state = Qel::DatabaseUtils::checkMovedSaveData(&reason);
-    damaged = state == Qel::DatabaseUtils::SaveDataState::DAMAGED;
-    if (state == Qel::DatabaseUtils::SaveDataState::UNCHECKED) {
+    const State state = Qel::DatabaseUtils::checkMovedSaveData(&reason);
+    damaged = state == State::DAMAGED;
+    switch (state) {
+    case State::SOUND:
+        if (reason != "ok") engine::log("[GameInitializeScene::gameInitializeStart()] save data %s", reason.c_str());
+        return true;
+    case State::UNCHECKED:
         // Perhaps sound: left as it is; the game's own reads report what goes wrong.
         engine::log("[GameInitializeScene::gameInitializeStart()] the save data could not be checked: %s",
                     reason.c_str());
+        return true;
+    case State::UNWRITABLE:
+        // Progress played on it would be lost: the start stops, and the log says why.
+        engine::log("[GameInitializeScene::gameInitializeStart()] the save data %s cannot be used: %s",
+                    Qel::DatabaseUtils::getMovedSaveDataPath().c_str(), reason.c_str());
+        return false;
+    case State::DAMAGED:
+        break;
     }
-    if (!damaged) return true;
     const std::string kept = Qel::DatabaseUtils::setAsideMovedSaveData();
     if (kept.empty()) {
         engine::log("[GameInitializeScene::gameInitializeStart()] damaged save data (%s) could not be moved aside",

@@ -57,7 +57,8 @@ private:
     // Ends the waiting layer and shows the message; the button (1 retry, 2 OK) shows the
     // waiting layer again and runs `next`.
     void showRetryDialog(const std::string& message, void (*next)(), int buttonType = 1);
-    // A damaged save database is set aside for a fresh one; false when it could not be.
+    // A damaged save database is set aside for a fresh one; false when it could not be, or
+    // when the save may not be written: the start must then stop.
     bool setAsideDamagedSaveData(bool& damaged);
     void showDatabaseError();
     void addListeners();

@@ -209,6 +209,20 @@ TEST_F(DatabasePlacementTest, TheShippedSaveDatabaseHoldsNoPlayerRow) {
     EXPECT_FALSE(Qel::DatabaseUtils::isExistPlayerStateSaveData());
 }
 
+// What a kill in the middle of a transaction leaves in the folder `into`: the half-written
+// save (its meats' enable set to 5, a table "filler" added) with its journal.
+void leaveHotJournal(const std::string& path, const std::string& into) {
+    std::filesystem::create_directory(into);
+    SQLite::Database db(path, SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA cache_size = 1; BEGIN; UPDATE meats SET enable = 5;");
+    db.exec("CREATE TABLE filler(x); INSERT INTO filler SELECT zeroblob(4000) FROM meats;");
+    for (int i = 0; i < 6; ++i) db.exec("INSERT INTO filler SELECT zeroblob(4000) FROM filler;");
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+    std::filesystem::copy_file(path, into + "/save_data.sqlite");
+    std::filesystem::copy_file(path + "-journal", into + "/save_data.sqlite-journal");
+    db.exec("ROLLBACK;");
+}
+
 // The boot's look at the save database: only real damage counts, and a save that may be
 // sound (locked, or with a crash's journal beside it) is never taken for damaged.
 TEST_F(DatabasePlacementTest, SaveDataCheckTellsDamageFromLocksAndJournals) {
@@ -230,18 +244,7 @@ TEST_F(DatabasePlacementTest, SaveDataCheckTellsDamageFromLocksAndJournals) {
 
     // A crash in the middle of a transaction leaves a hot journal: rolled back, not damage.
     const std::string copy = dir.file("hot");
-    std::filesystem::create_directory(copy);
-    {
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
-        db.exec("PRAGMA cache_size = 1; BEGIN; UPDATE meats SET enable = 5;");
-        db.exec("CREATE TABLE filler(x); INSERT INTO filler SELECT zeroblob(4000) FROM meats;");
-        for (int i = 0; i < 6; ++i) db.exec("INSERT INTO filler SELECT zeroblob(4000) FROM filler;");
-        ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
-        // The state a kill leaves behind: the half-written file with its journal.
-        std::filesystem::copy_file(path, copy + "/save_data.sqlite");
-        std::filesystem::copy_file(path + "-journal", copy + "/save_data.sqlite-journal");
-        db.exec("ROLLBACK;");
-    }
+    leaveHotJournal(path, copy);
     engine::FileUtils::getInstance()->setWritablePath(copy + "/");
     EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::SOUND) << reason;
     // The check read copies; the game's first read rolls the change in flight back.
@@ -258,6 +261,43 @@ TEST_F(DatabasePlacementTest, SaveDataCheckTellsDamageFromLocksAndJournals) {
     std::ofstream(path, std::ios::trunc) << std::string(4096, 'x');
     EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), State::DAMAGED);
     EXPECT_NE(reason.find("file is not a database"), std::string::npos) << reason;
+}
+
+// A crash's journal beside a save whose index is damaged: the check mends a copy first, and
+// only then the file itself, whose journal is played back before its index is rebuilt.
+TEST_F(DatabasePlacementTest, AnIndexIsRebuiltInTheFileOnlyAfterItsJournalIsPlayedBack) {
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+    const std::string hot = dir.file("hot");
+    const int64_t index =
+        SQLite::Database(path)
+            .execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_meats_1'")
+            .getInt64();
+    leaveHotJournal(path, hot);
+    // The index's one entry names another key ("000"); the transaction in flight never
+    // touched the index.
+    {
+        std::fstream file(hot + "/save_data.sqlite", std::ios::binary | std::ios::in | std::ios::out);
+        file.seekg(index * 4096 - 1);
+        ASSERT_EQ(static_cast<char>(file.get()), '1');
+        file.seekp(index * 4096 - 1);
+        file.put('0');
+    }
+    engine::FileUtils::getInstance()->setWritablePath(hot + "/");
+    std::string reason;
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), Qel::DatabaseUtils::SaveDataState::SOUND);
+    EXPECT_EQ(reason, "mended: indexes rebuilt (row 1 missing from index sqlite_autoindex_meats_1)");
+    EXPECT_FALSE(std::filesystem::exists(hot + "/save_data.sqlite-journal"));
+    EXPECT_FALSE(std::filesystem::exists(hot + "/save_data.sqlite.check"));
+    {
+        SQLite::Database db(hot + "/save_data.sqlite", SQLite::OPEN_READONLY);
+        EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+        EXPECT_EQ(db.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").getInt(), 0);
+        EXPECT_EQ(db.execAndGet("SELECT enable FROM meats WHERE code = '001'").getInt(), 0);
+    }
+    EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&reason), Qel::DatabaseUtils::SaveDataState::SOUND);
+    EXPECT_EQ(reason, "ok");
+    engine::FileUtils::getInstance()->setWritablePath(dir.path());
 }
 
 // Sound pages may still hold a table that lost or renamed a column the game reads: every
@@ -296,15 +336,17 @@ TEST_F(DatabasePlacementTest, SettingAsideTakesTheFirstFreeNameAndTheJournal) {
     const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
     std::ofstream(path + ".damaged-1") << "older";
     std::ofstream(path + ".damaged-2-journal") << "older journal";
+    std::filesystem::create_directory(path + ".damaged-3");  // a folder takes its name too
     std::ofstream(path + "-journal") << "journal";
-    EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), path + ".damaged-3");
+    EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), path + ".damaged-4");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
-    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-3-journal"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged-4-journal"));
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged-3"));
     EXPECT_EQ(std::filesystem::file_size(path + ".damaged-1"), 5u);
     // Nothing to move: no new name is claimed.
     EXPECT_EQ(Qel::DatabaseUtils::setAsideMovedSaveData(), "");
-    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-4"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-5"));
 }
 
 }  // namespace

@@ -6,14 +6,19 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 #include <SQLiteCpp/Database.h>
 
 #include "DataManipulationModel.h"
 #include "GameDirector.h"
 #include "GameInitializeScene.h"
+#include "Girl.h"
+#include "Meat.h"
 #include "PurchaseUtils.h"
 #include "SingleButtonDialog.h"
 #include "SocialUtils.h"
+#include "Stages.h"
 #include "UserWaitingLayer.h"
 #include "WebUtils.h"
 #include "engine/Button.h"
@@ -244,16 +249,160 @@ TEST_F(BootTest, DatabasesThatCannotBePlacedStopTheStartUpWithAMessage) {
     EXPECT_EQ(server.count(StubServer::CREATE) + server.count(StubServer::DATE), 0);
 }
 
-// A save database damaged in each of three ways: the player is told once, the damaged file
-// is kept beside a fresh one, and the start goes on as a first launch.
-TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
+// How a start on a damaged save ends: the file set aside and a new player, or the game
+// played on a save that is read and written without an error.
+enum class Ending { SET_ASIDE, PLAYED_ON };
+
+std::string fileBytes(const std::string& path) {
+    if (std::filesystem::is_directory(path)) return "";
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void patchByte(const std::string& path, size_t offset, char value) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(value);
+}
+
+std::string integrityCheck(const std::string& path) {
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement check(db, "PRAGMA integrity_check");
+    std::string lines;
+    while (check.executeStep()) lines += (lines.empty() ? "" : "\n") + check.getColumn(0).getString();
+    return lines;
+}
+
+size_t rootPage(const std::string& path, const char* name) {
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement find(db, "SELECT rootpage FROM sqlite_master WHERE name = ?");
+    find.bind(1, name);
+    return find.executeStep() ? static_cast<size_t>(find.getColumn(0).getInt64()) : 0;
+}
+
+// Column 0 of the first row, -1 when there is none.
+int64_t valueIn(const std::string& path, const std::string& sql) {
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, sql);
+    return query.executeStep() ? query.getColumn(0).getInt64() : -1;
+}
+
+int64_t savedValue(const std::string& sql) { return valueIn(Qel::DatabaseUtils::getMovedSaveDataPath(), sql); }
+
+int64_t shippedValue(const std::string& sql) { return valueIn(Qel::DatabaseUtils::getResourcesSaveDataPath(), sql); }
+
+class DamagedSaveTest : public BootTest {
+protected:
+    // A registered player whose raising run is under way, the damage done to the file, then
+    // a start.
+    void startOnDamagedSave(testing_support::Harness& run, const std::function<void(const std::string&)>& damage) {
+        loadCommonSheets();
+        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
+        placeSaveData("uuid, id, bring_up_now", "'old-uuid', 9, 1");
+        const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+        damage(path);
+        damagedBytes = fileBytes(path);
+        server.answer(StubServer::CREATE, "77");
+        registrations = server.count(StubServer::CREATE);
+        run.clearLog();
+        engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
+    }
+
+    // The player is told once, the damaged file (or folder) is kept beside a fresh save, and
+    // the start goes on as a first launch.
+    void expectSetAside(testing_support::Harness& run, const std::string& reason) {
+        const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+        ASSERT_TRUE(run.runUntil([] { return dialog() != nullptr; }));
+        EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DAMAGED_SAVE_DATA_MESSAGE});
+        EXPECT_EQ(dialog()->getButtonFilename(), "button_select001.png");
+        EXPECT_EQ(waiting(), nullptr);
+        EXPECT_EQ(server.count(StubServer::CREATE), registrations);  // nothing sent before the tap
+        EXPECT_TRUE(run.logContains("damaged save data (" + reason)) << testing::PrintToString(run.logLines());
+        EXPECT_TRUE(run.logContains("kept as " + path + ".damaged-1; a new game starts"));
+        EXPECT_FALSE(run.logContains("exception: ")) << "no read of the damaged file after the check";
+
+        // The damaged file is kept whole; a fresh save database is in place.
+        if (std::filesystem::is_directory(path + ".damaged-1")) {
+            EXPECT_TRUE(std::filesystem::exists(path + ".damaged-1/kept"));
+        } else {
+            EXPECT_EQ(fileBytes(path + ".damaged-1"), damagedBytes);
+        }
+        std::string fresh;
+        EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&fresh), Qel::DatabaseUtils::SaveDataState::SOUND);
+        EXPECT_EQ(fresh, "ok");
+
+        tapRetry();
+        ASSERT_TRUE(run.runUntil([] { return mainLayerName() == "ScenarioScene"; }));
+        EXPECT_EQ(firstNodeOf<SingleButtonDialog>(shownScene()), nullptr);
+        EXPECT_EQ(server.count(StubServer::CREATE), registrations + 1);
+        PlayerState row;
+        row.init();
+        EXPECT_EQ(row.get_id(), 77);
+        EXPECT_NE(row.get_uuid(), "old-uuid");
+        EXPECT_EQ(row.get_uuid().size(), 36u);
+    }
+
+    // The start reaches the home screen on the same save, mended where it had to be, and what
+    // the game saves lands in the file: without an error line, and for good (the next check
+    // finds nothing left to mend).
+    void expectPlayedOn(testing_support::Harness& run, const std::string& mend) {
+        const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+        ASSERT_TRUE(run.runUntil([] { return mainLayerName() == "MainGameScene"; }))
+            << testing::PrintToString(run.logLines());
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+        EXPECT_EQ(server.count(StubServer::CREATE), registrations);
+        EXPECT_EQ(player()->get_uuid(), "old-uuid");
+        EXPECT_TRUE(run.logContains("save data mended: " + mend)) << testing::PrintToString(run.logLines());
+
+        player()->set_virtual_money(1234);
+        player()->save();
+        Meat meat("001");
+        meat.addPreyCount(3);
+        Stages stage("001");
+        EXPECT_TRUE(stage.successByConditionOne());
+        Girl girl("001");
+        girl.addEvolutionCount(2);
+        EXPECT_EQ(savedValue("SELECT virtual_money FROM player_state"), 1234);
+        EXPECT_EQ(savedValue("SELECT prey_count FROM meats WHERE code = '001'"), 3);
+        EXPECT_EQ(savedValue("SELECT success_1 FROM stages WHERE code = '001'"), 1);
+        EXPECT_EQ(savedValue("SELECT evolution_count FROM girls WHERE code = '001'"), 2);
+        for (const char* table : {"girls", "meats", "mens", "stages", "challenges"}) {
+            const std::string count = std::string("SELECT count(*) FROM ") + table;
+            EXPECT_EQ(savedValue(count), shippedValue(count)) << table;
+        }
+        EXPECT_FALSE(run.logContains("exception: ")) << testing::PrintToString(run.logLines());
+        std::string again;
+        EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&again), Qel::DatabaseUtils::SaveDataState::SOUND);
+        EXPECT_EQ(again, "ok");
+    }
+
+    std::string damagedBytes;
+    int registrations = 0;
+};
+
+// Damage of every kind the boot meets, each ending where it must: never a start that plays
+// on a save it cannot read or write without errors.
+TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> damage;
-        const char* reason = "";  // what the log names, when the case knows
+        Ending ending;
+        std::string reason = "";  // what the log names: the damage, or the mend
     };
     const auto alter = [](const char* sql) {
         return [sql](const std::string& path) { testing_support::FixtureDatabase::exec(path, sql); };
+    };
+    // A byte of the index's last cell flipped: a key the table does not have, in a page whose
+    // structure stays sound.
+    const auto flipInIndex = [](const char* index) {
+        return [index](const std::string& path) {
+            const std::string bytes = fileBytes(path);
+            size_t at = rootPage(path, index) * 4096 - 1;
+            while (bytes[at] == 0) --at;
+            patchByte(path, at, static_cast<char>(bytes[at] ^ 0x01));
+            EXPECT_EQ(SQLite::Database(path).execAndGet("PRAGMA quick_check").getString(), "ok");
+            EXPECT_NE(integrityCheck(path), "ok");
+        };
     };
     const Case cases[] = {
         {"random bytes",
@@ -265,65 +414,130 @@ TEST_F(BootTest, DamagedSaveDataIsKeptAsideAndANewGameStarts) {
                  c = static_cast<char>(x);
              }
              std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-         }},
-        {"empty", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }},
-        {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 4096); }},
+         },
+         Ending::SET_ASIDE},
+        {"empty", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); },
+         Ending::SET_ASIDE},
+        {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 4096); }, Ending::SET_ASIDE},
         // Sound pages (quick_check and integrity_check say "ok"), but a table the game
         // cannot read.
-        {"a column renamed", alter("ALTER TABLE meats RENAME COLUMN prey_count TO prey_cnt;"),
+        {"a column renamed", alter("ALTER TABLE meats RENAME COLUMN prey_count TO prey_cnt;"), Ending::SET_ASIDE,
          "missing columns: meats.prey_count"},
-        {"a column dropped", alter("ALTER TABLE stages DROP COLUMN success_2;"),
+        {"a column dropped", alter("ALTER TABLE stages DROP COLUMN success_2;"), Ending::SET_ASIDE,
          "missing columns: stages.success_2"},
         {"a byte flipped in a table's CREATE TABLE text",
          [](const std::string& path) {
-             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-             std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+             const std::string bytes = fileBytes(path);
              const size_t column = bytes.find("women_power", bytes.find("CREATE TABLE player_state"));
              ASSERT_NE(column, std::string::npos);
-             file.seekp(static_cast<std::streamoff>(column));
-             file.put(static_cast<char>(bytes[column] ^ 0x01));  // "vomen_power"
-             file.close();
-             EXPECT_EQ(SQLite::Database(path).execAndGet("PRAGMA integrity_check").getString(), "ok");
+             patchByte(path, column, static_cast<char>(bytes[column] ^ 0x01));  // "vomen_power"
+             EXPECT_EQ(integrityCheck(path), "ok");
          },
-         "missing columns: player_state.women_power"},
+         Ending::SET_ASIDE, "missing columns: player_state.women_power"},
+        // Every statement fails "unsupported file format" (an error, not a damaged page).
+        {"schema format byte 5", [](const std::string& path) { patchByte(path, 47, 5); }, Ending::SET_ASIDE,
+         "unsupported file format"},
+        // A write version this SQLite does not write: the file opens read-only, silently.
+        {"write version byte 3", [](const std::string& path) { patchByte(path, 18, 3); }, Ending::SET_ASIDE,
+         "opens read-only though it may be written"},
+        {"a byte flipped in meats' automatic index", flipInIndex("sqlite_autoindex_meats_1"), Ending::PLAYED_ON,
+         "indexes rebuilt (row "},
+        {"a byte flipped in girls' automatic index", flipInIndex("sqlite_autoindex_girls_1"), Ending::PLAYED_ON,
+         "indexes rebuilt (row "},
+        {"the last byte cut off",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+             EXPECT_EQ(integrityCheck(path), "row 1 missing from index sqlite_autoindex_stages_1");
+         },
+         Ending::PLAYED_ON, "indexes rebuilt (row 1 missing from index sqlite_autoindex_stages_1)"},
+        // A key of the table itself turned into one the game has no girl for: the rebuilt
+        // index would agree with it, but the girl's progress row is gone.
+        {"a byte flipped in a key of girls' table",
+         [](const std::string& path) {
+             const std::string bytes = fileBytes(path);
+             const size_t page = (rootPage(path, "girls") - 1) * 4096;
+             const size_t key = bytes.rfind("012", page + 4095);
+             ASSERT_TRUE(key != std::string::npos && key > page);
+             patchByte(path, key + 2, '3');  // "013"
+             EXPECT_EQ(integrityCheck(path).rfind("row 12 missing from index sqlite_autoindex_girls_1", 0), 0u);
+         },
+         Ending::SET_ASIDE, "integrity_check: row 12 missing from index sqlite_autoindex_girls_1"},
+        {"current_stage naming no stage", alter("UPDATE player_state SET current_stage = 1;"), Ending::SET_ASIDE,
+         "player row: current_stage '1' names no stage"},
+        {"an empty uuid", alter("UPDATE player_state SET uuid = '';"), Ending::SET_ASIDE, "player row: empty uuid"},
+        {"girl_code naming no girl", alter("UPDATE player_state SET girl_code = '999';"), Ending::SET_ASIDE,
+         "player row: girl_code '999' names no girl"},
+        {"meats emptied", alter("DELETE FROM meats;"), Ending::PLAYED_ON, "rows put back as shipped: meats "},
+        {"rows missing in four tables",
+         alter("DELETE FROM girls WHERE code = '001'; DELETE FROM mens WHERE code > '002';"
+               "DELETE FROM stages WHERE code = '001'; DELETE FROM challenges;"),
+         Ending::PLAYED_ON, "rows put back as shipped: girls 1, mens "},
+        {"a folder in the file's place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+             std::ofstream(path + "/kept") << "kept";
+         },
+         Ending::SET_ASIDE, "a folder in the file's place"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::Harness run;
-        loadCommonSheets();
-        *GameDirector::getInstance().get_data_manipulation_model()->get_player_state() = PlayerState();
-        placeSaveData("uuid, id, bring_up_now", "'old-uuid', 9, 1");
+        startOnDamagedSave(run, c.damage);
+        if (c.ending == Ending::SET_ASIDE) {
+            expectSetAside(run, c.reason);
+        } else {
+            expectPlayedOn(run, c.reason);
+        }
+    }
+}
+
+// Each of the seven tables the game reads, losing a column the game reads.
+TEST_F(DamagedSaveTest, AColumnMissingInAnyTableIsSetAside) {
+    const struct {
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {"player_state", "next_visit_men_time"}, {"girls", "evolution_count"}, {"meats", "fail_count"},
+        {"mens", "fail_count"},                  {"stages", "success_1"},      {"challenges", "enable"},
+        {"deployed_meats", "relative_percentage_y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        testing_support::Harness run;
+        const std::string drop = std::string("ALTER TABLE ") + c.table + " DROP COLUMN " + c.column + ";";
+        startOnDamagedSave(run,
+                           [&drop](const std::string& path) { testing_support::FixtureDatabase::exec(path, drop); });
+        expectSetAside(run, std::string("missing columns: ") + c.table + "." + c.column);
+    }
+}
+
+// A save this user may not write is not damaged, but no progress could be kept in it: the
+// start stops at the message, the log names the file and why, and nothing is moved.
+TEST_F(DamagedSaveTest, ASaveThatMayNotBeWrittenStopsTheStartWithAMessage) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop its writes";
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder without write permission" : "file without write permission");
+        testing_support::Harness run;
         const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
-        c.damage(path);
-        std::ifstream in(path, std::ios::binary);
-        const std::string damagedBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        server.answer(StubServer::CREATE, "77");
-        const int registrations = server.count(StubServer::CREATE);
-
-        engine::Director::getInstance()->runWithScene(GameInitializeScene::createScene());
-        ASSERT_TRUE(run.runUntil([] { return dialog() != nullptr; }));
-        EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DAMAGED_SAVE_DATA_MESSAGE});
-        EXPECT_EQ(dialog()->getButtonFilename(), "button_select001.png");
-        EXPECT_EQ(waiting(), nullptr);
-        EXPECT_EQ(server.count(StubServer::CREATE), registrations);  // nothing sent before the tap
-        EXPECT_TRUE(run.logContains("damaged save data (" + std::string(c.reason)));
-        EXPECT_TRUE(run.logContains("kept as " + path + ".damaged-1; a new game starts"));
-        EXPECT_FALSE(run.logContains("exception: ")) << "no read of the damaged file after the check";
-
-        // The damaged file is kept whole; a fresh save database is in place.
-        std::ifstream kept(path + ".damaged-1", std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), damagedBytes);
-        EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(), Qel::DatabaseUtils::SaveDataState::SOUND);
-
-        tapRetry();
-        ASSERT_TRUE(run.runUntil([] { return mainLayerName() == "ScenarioScene"; }));
-        EXPECT_EQ(firstNodeOf<SingleButtonDialog>(shownScene()), nullptr);
-        EXPECT_EQ(server.count(StubServer::CREATE), registrations + 1);
-        PlayerState row;
-        row.init();
-        EXPECT_EQ(row.get_id(), 77);
-        EXPECT_NE(row.get_uuid(), "old-uuid");
-        EXPECT_EQ(row.get_uuid().size(), 36u);
+        const std::string locked = folder ? std::filesystem::path(path).parent_path().string() : path;
+        const auto mode = std::filesystem::status(locked).permissions();
+        startOnDamagedSave(run, [&](const std::string&) {
+            std::filesystem::permissions(locked,
+                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        });
+        run.frames(5);
+        std::filesystem::permissions(locked, mode);
+        EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DATABASE_ERROR_MESSAGE});
+        EXPECT_EQ(firstNodeOf<engine::ui::Button>(dialog()), nullptr);
+        EXPECT_TRUE(run.logContains("the save data " + path + " cannot be used: may not be written: " + locked +
+                                    (folder ? "/" : "") + ": Permission denied"))
+            << testing::PrintToString(run.logLines());
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+        EXPECT_EQ(fileBytes(path), damagedBytes);
+        EXPECT_EQ(server.count(StubServer::CREATE) + server.count(StubServer::DATE), 0);
     }
 }
 
