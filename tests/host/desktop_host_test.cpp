@@ -2,7 +2,9 @@
 // reports back through the game's entry points from a thread of its own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <SDL.h>
 
 #include "AdsUtils.h"
+#include "DataDirLock.h"
 #include "DatabaseUtils.h"
 #include "GrowthBeatManager.h"
 #include "Harness.h"
@@ -352,6 +355,39 @@ TEST_F(DesktopHostBrowserTest, AWebPageOpensWithXdgOpenFoundOnThePath) {
     EXPECT_TRUE(harness.logContains("host: launchBrowser " + url + " (opened with " + bin.file("xdg-open") + ")"));
     EXPECT_FALSE(std::ifstream(opened.file("ran"))) << "a shell read the address";
     EXPECT_TRUE(platform.notices().empty()) << "the browser shows itself";
+}
+
+// A browser the game started lives on after the game; the data directory is the next game's
+// all the same.
+TEST_F(DesktopHostBrowserTest, ABrowserTheGameStartedDoesNotKeepItsDataDirectoryLocked) {
+    testing_support::TempDir data;
+    std::string error;
+    auto gameLock = std::make_unique<desktop::DataDirLock>();
+    ASSERT_TRUE(gameLock->acquire(data.path(), error)) << error;
+    // Stays until it is killed, as a browser window would.
+    const std::string script = bin.file(host::DesktopHost::BROWSER);
+    std::ofstream(script) << "#!/bin/sh\necho $$ > '" << opened.file("pid.tmp") << "' && mv '" << opened.file("pid.tmp")
+                          << "' '" << opened.file("pid") << "'\nexec sleep 60\n";
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    host::HostOptions options = fast();
+    options.browserPath = bin.path();
+    start(options);
+    Qel::SocialUtils::openUrl("http://127.0.0.1:1/support.html");
+    pid_t browser = 0;
+    for (int i = 0; i < 500 && browser <= 0; ++i) {
+        std::ifstream(opened.file("pid")) >> browser;
+        if (browser <= 0) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GT(browser, 0) << "the stand-in browser did not start";
+
+    gameLock.reset();  // the game ends
+    EXPECT_EQ(kill(browser, 0), 0) << "the browser is gone already";
+    EXPECT_FALSE(desktop::DataDirLock::isHeld(data.path())) << "the browser holds the lock";
+    desktop::DataDirLock nextGame;
+    EXPECT_TRUE(nextGame.acquire(data.path(), error)) << error;
+
+    kill(browser, SIGKILL);
+    waitpid(browser, nullptr, 0);
 }
 
 TEST_F(DesktopHostBrowserTest, WithoutXdgOpenTheAddressIsLogged) {
