@@ -22,6 +22,7 @@
 #include "AdsUtils.h"
 #include "DataDirLock.h"
 #include "DatabaseUtils.h"
+#include "GameApplication.h"
 #include "GrowthBeatManager.h"
 #include "Harness.h"
 #include "ImageUtils.h"
@@ -141,6 +142,12 @@ protected:
     }
     bool settleCalls(size_t count) {
         return settle([&] { return entries.calls().size() >= count; });
+    }
+    // A picture in the writable directory, as the share bar hands one over.
+    std::string sharePicture() {
+        const std::string picture = harness.writablePath() + "share.png";
+        EXPECT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+        return picture;
     }
     void expectAllFromHostThread() {
         for (const auto& call : entries.calls()) EXPECT_FALSE(call.onMainThread) << call.name;
@@ -266,8 +273,7 @@ TEST_F(DesktopHostTest, AStorePurchaseSucceedsForTheAskedProduct) {
 TEST_F(DesktopHostTest, ASocialPostReportsTheAppOpened) {
     start();
     Qel::SocialUtils::saveIncentiveType(1);
-    const std::string picture = harness.writablePath() + "share.png";
-    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+    const std::string picture = sharePicture();
     for (const auto& post : std::vector<std::function<void()>>{
              [&] { Qel::SocialUtils::postFacebook("m", picture); }, [&] { Qel::SocialUtils::postTwitter("m", picture); },
              [&] { Qel::SocialUtils::postLine("m", picture); }, [&] { Qel::SocialUtils::postInstagram("m", picture); }}) {
@@ -287,8 +293,7 @@ TEST_F(DesktopHostTest, ASocialPostReportsTheAppOpened) {
 TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
     ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
     start();
-    const std::string picture = harness.writablePath() + "share.png";
-    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+    const std::string picture = sharePicture();
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -316,6 +321,76 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
     }
     // Logged on one line.
     EXPECT_TRUE(harness.logContains("host: notice \"ランキングを開きました （デスクトップでの模擬）\""));
+}
+
+// The game's own application, with each trip through its hooks noted: the thread, and whether
+// the social app's report had reached the game by then.
+class TripRecordingApp : public GameApplication {
+public:
+    void applicationDidEnterBackground() override {
+        note("background");
+        GameApplication::applicationDidEnterBackground();
+    }
+    void applicationWillEnterForeground() override {
+        note("foreground");
+        GameApplication::applicationWillEnterForeground();
+    }
+    std::vector<std::string> seen;
+
+private:
+    void note(const std::string& hook) {
+        seen.push_back(hook + (engine::isMainThread() ? "" : " off the main thread") +
+                       (Qel::SocialUtils::canGivingIncentivePermit() ? "" : " before the report"));
+    }
+};
+
+// A share on a phone opens the social app and the game comes back from it: the desktop's
+// share goes to the background and back after the app's report, on the main thread, so the
+// reward is permitted at once (the home screen grants it on its next frame).
+TEST_F(DesktopHostTest, AShareGoesAwayAndBackSoItsRewardIsPermittedAtOnce) {
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    TripRecordingApp app;
+    start();
+    const std::string picture = sharePicture();
+    struct Case {
+        const char* network;
+        std::function<void()> post;
+        int offered;
+        bool permitted;
+    };
+    const Case cases[] = {
+        {"Facebook", [&] { Qel::SocialUtils::postFacebook("m", picture); }, Qel::INCENTIVE_TYPE_RICE, true},
+        {"Twitter", [&] { Qel::SocialUtils::postTwitter("m", picture); }, Qel::INCENTIVE_TYPE_AMAZING_RICE, true},
+        {"LINE", [&] { Qel::SocialUtils::postLine("m", picture); }, Qel::INCENTIVE_TYPE_RICE, true},
+        {"Instagram", [&] { Qel::SocialUtils::postInstagram("m", picture); }, Qel::INCENTIVE_TYPE_NONE, false},
+    };
+    int trips = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        Qel::SocialUtils::saveIncentiveType(c.offered);
+        app.seen.clear();
+        c.post();
+        EXPECT_TRUE(app.seen.empty()) << "away inside the share call";
+        ASSERT_TRUE(settle([&] { return platform.trips() == trips + 1; }));
+        ++trips;
+        const std::string report = c.permitted ? "" : " before the report";  // nothing offered: never permitted
+        EXPECT_EQ(app.seen, (std::vector<std::string>{"background" + report, "foreground" + report}));
+        EXPECT_EQ(Qel::SocialUtils::canGivingIncentive(), c.permitted);
+        EXPECT_TRUE(harness.logContains(std::string("host: back from ") + c.network +
+                                        ": the game went to the background and came back"));
+        Qel::SocialUtils::initSnsIncentiveUserDefault();
+    }
+    EXPECT_EQ(platform.trips(), 4);
+}
+
+// A host that goes while its share is on the way leaves nothing behind for the main thread.
+TEST_F(DesktopHostTest, AHostThatGoesBeforeTheTripIsNotCalledBack) {
+    start();
+    Qel::SocialUtils::postTwitter("m", harness.writablePath() + "share.png");
+    ASSERT_TRUE(harness.runUntil([&] { return desktopHost->idle(); }));  // reported, trip queued
+    desktopHost.reset();
+    harness.frame();
+    EXPECT_EQ(platform.trips(), 0);
 }
 
 class DesktopHostBrowserTest : public DesktopHostTest {

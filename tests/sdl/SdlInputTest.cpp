@@ -198,6 +198,26 @@ TEST_F(SdlInputTest, MinimiseAndFocusLossAreOneTripToTheBackground) {
     }
 }
 
+// The host's simulated trip to another app (a share): once away and back, unless the window is
+// away already, when its own return brings the game back.
+TEST_F(SdlInputTest, ATripAwayIsOneBackgroundAndForegroundUnlessTheWindowIsAwayAlready) {
+    RecordingApp app;
+    start(Size(200, 200), Size(200, 200));
+    backend->leaveAndReturn();
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_FALSE(backend->isInBackground());
+
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0));
+    frame();
+    backend->leaveAndReturn();
+    EXPECT_EQ(app.background, 2);
+    EXPECT_EQ(app.foreground, 1) << "back while the window is away";
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0));
+    frame();
+    EXPECT_EQ(app.foreground, 2);
+}
+
 TEST_F(SdlInputTest, ATouchHeldWhenTheWindowGoesToTheBackgroundIsCancelled) {
     RecordingApp app;
     start(Size(200, 200), Size(200, 200));

@@ -51,4 +51,12 @@ void SdlPlatform::showNotice(const std::string& text) {
     if (_backend) _backend->showNotice(text);
 }
 
+void SdlPlatform::visitAnotherApp() {
+    if (_backend) {
+        _backend->leaveAndReturn();
+    } else {
+        _memory.visitAnotherApp();
+    }
+}
+
 }  // namespace host

@@ -191,6 +191,12 @@ void SdlBackend::enterForeground() {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
+void SdlBackend::leaveAndReturn() {
+    if (_background) return;
+    enterBackground();
+    enterForeground();
+}
+
 void SdlBackend::runModal(const std::function<void()>& modal) {
     cancelTouch();
     modal();

@@ -5,7 +5,10 @@
 //     videoFails it reports failed instead (and never started);
 //   - requestPurchasing_Java: the store reports success for the asked product after
 //     purchaseTime;
-//   - postFacebook, postTwitter, postLine, postInstagram: the social app reports itself opened;
+//   - postFacebook, postTwitter, postLine, postInstagram: the social app reports itself opened,
+//     then the game goes to the background and comes back (HostPlatform::visitAnotherApp, on
+//     the main thread), as going to that app and returning would; a share reward is thus
+//     permitted in the same session;
 //   - addQuitDialog: the platform's quit question, then quit or cancel;
 //   - launchBrowser: a web page (http, https) opens in the desktop's browser through xdg-open
 //     when that is found on browserPath (started directly, the address its one argument),
@@ -21,6 +24,7 @@
 // thread). The host's methods are registered while it lives; pending answers are dropped
 // when it goes.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,7 @@ public:
 
 private:
     void answer(std::chrono::milliseconds delay, void (EntryPoints::*entry)());
+    void visitSocialApp(const std::string& network);
     void notice(const std::string& text);
     void openPage(const std::string& url);
     void reapBrowsers();
@@ -82,6 +87,8 @@ private:
     HostOptions _options;
     std::vector<MethodId> _methods;
     std::vector<int> _browsers;  // started and not yet reaped (process ids)
+    // What the main thread's queue holds of the host: gone with it (both on the main thread).
+    std::shared_ptr<DesktopHost*> _self = std::make_shared<DesktopHost*>(this);
     HostThread _thread;
 };
 

@@ -25,6 +25,9 @@ public:
     void setClipboardText(const std::string& text) override;
     bool askQuit() override;
     void showNotice(const std::string& text) override;
+    // Through the backend, which knows whether the window is away already; without one, the
+    // application's hooks are called directly.
+    void visitAnotherApp() override;
     // The text last copied (whether or not the system clipboard took it).
     std::string clipboardText() const { return _memory.clipboardText(); }
 

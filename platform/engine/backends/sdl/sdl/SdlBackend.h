@@ -99,6 +99,10 @@ public:
     // The notice the next frame draws ("" for none).
     std::string getNotice() const;
 
+    // The application goes to the background and comes back at once, as leaving the game for
+    // another app and returning would. Nothing while it is in the background already: the
+    // window's own return brings it back.
+    void leaveAndReturn();
     bool isInBackground() const { return _background; }
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
