@@ -222,6 +222,7 @@ struct VideoCase {
     bool fails;
     std::vector<std::string> entryPoints;
     std::vector<std::string> events;
+    std::vector<std::string> notices;  // a video that fails shows nothing: the game says so
 };
 // How the case shows in test listings and failures.
 void PrintTo(const VideoCase& c, std::ostream* os) { *os << (c.fails ? "failing" : "playing"); }
@@ -241,14 +242,16 @@ TEST_P(DesktopHostVideoTest, AVideoReportsThroughTheEntryPointsFromTheHostThread
     expectAllFromHostThread();
     EXPECT_EQ(events.seen, GetParam().events);
     EXPECT_TRUE(events.allOnMainThread);
+    EXPECT_EQ(platform.notices(), GetParam().notices);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PlayingAndFailing, DesktopHostVideoTest,
     ::testing::Values(VideoCase{false,
                                 {"videoAdsStarted", "videoAdsFinished"},
-                                {Qel::AdsUtils::NOTICE_VIDEO_ADS_STARTED, Qel::AdsUtils::NOTICE_VIDEO_ADS_FINISHED}},
-                      VideoCase{true, {"videoAdsFailed"}, {Qel::AdsUtils::NOTICE_VIDEO_ADS_FAILED}}),
+                                {Qel::AdsUtils::NOTICE_VIDEO_ADS_STARTED, Qel::AdsUtils::NOTICE_VIDEO_ADS_FINISHED},
+                                {host::DesktopHost::VIDEO_NOTICE}},
+                      VideoCase{true, {"videoAdsFailed"}, {Qel::AdsUtils::NOTICE_VIDEO_ADS_FAILED}, {}}),
     [](const auto& info) { return info.param.fails ? "Fails" : "Plays"; });
 
 TEST_F(DesktopHostTest, AStorePurchaseSucceedsForTheAskedProduct) {
@@ -311,6 +314,7 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
         {"web page without a browser", [] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/rule.html"); }, {}},
         {"score", [] { Qel::SocialUtils::postCountPreyMeat(3); }, {}},
         {"photo album", [&] { Qel::ImageUtils::saveToPhotoAlbum(picture); }, {host::DesktopHost::SAVE_IMAGE_NOTICE}},
+        {"video", [] { Qel::AdsUtils::getInstance().playVideoAds(0); }, {host::DesktopHost::VIDEO_NOTICE}},
     };
     for (const Case& c : cases) {
         const size_t before = platform.notices().size();
@@ -321,6 +325,7 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
     }
     // Logged on one line.
     EXPECT_TRUE(harness.logContains("host: notice \"ランキングを開きました （デスクトップでの模擬）\""));
+    EXPECT_TRUE(harness.logContains("host: notice \"動画広告を再生中 （デスクトップでの模擬）\""));
 }
 
 // The game's own application, with each trip through its hooks noted: the thread, and whether

@@ -117,6 +117,7 @@ DesktopHost::DesktopHost(HostPlatform& platform, EntryPoints& entryPoints, HostO
             answer(_options.answerDelay, &EntryPoints::videoAdsFailed);
         } else {
             engine::log("host: playVideoAds: a video of %lld ms", static_cast<long long>(_options.videoLength.count()));
+            notice(VIDEO_NOTICE);
             answer(_options.answerDelay, &EntryPoints::videoAdsStarted);
             answer(_options.videoLength, &EntryPoints::videoAdsFinished);
         }
