@@ -11,9 +11,10 @@
 // modal the backend runs) is open are dropped, not delivered once it has closed: a click meant
 // for the box never reaches the scene behind it.
 //
-// Notices: showNotice lays a short text over the presented frames for NOTICE_SECONDS of the
-// frame clock (the dt given to step), then it goes; a new notice replaces the one showing.
-// The scene graph is not touched.
+// Notices: showNotice lays a short text over the presented frames, at the top edge in the
+// middle (clear of the screens' buttons), for NOTICE_SECONDS of the frame clock (the dt given
+// to step), then it goes; a new notice replaces the one showing. The scene graph is not
+// touched.
 //
 // Typical use:
 //   engine::sdl::SdlBackend backend({"Game", engine::Size(640, 1136)});
