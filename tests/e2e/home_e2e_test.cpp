@@ -75,32 +75,37 @@ TEST_F(HomeE2eTest, AReturningPlayerTakesTheFirstMeatThatAppears) {
 }
 
 // The evolution dialog's share on the desktop: the host's simulated social app reports itself
-// opened and the game goes there and back, so the rice it promised comes now, not at the next
-// start.
+// opened and the game goes there and back, so the rice it promised comes in this session,
+// once the dialog is closed, not at the next start.
 TEST_F(HomeE2eTest, AShareFromTheEvolutionDialogGivesItsRiceInTheSameSession) {
     host::MemoryPlatform platform;
     host::GameEntryPoints entries;
     host::HostOptions options;
     options.browserPath = "";
     host::DesktopHost desktop(platform, entries, options);
-    placeReturningPlayer();
+    // One vitality short of her first evolution; a fresh meat of the grill gives more.
+    LoopbackGameTest::placeReturningPlayer(UUID, SERVER_TIME + 2, "UPDATE player_state SET vitality = 14;");
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(harness.runUntil([] { return homeScreen() != nullptr && mainLayerName() == "MainGameScene"; }));
-    harness.advance(2.0);  // the slide in and the building overlay
-
-    homeScreen()->popupFinishedDialog(0);
+    ASSERT_TRUE(harness.runUntil([] { return firstMeat() != nullptr; }));
+    harness.advance(0.5);
+    ASSERT_TRUE(harness.tap(firstMeat()));
+    ASSERT_TRUE(harness.runUntil([] { return findFirst<EvolutionResultDialog>(homeScreen()) != nullptr; }));
     auto* dialog = findFirst<EvolutionResultDialog>(homeScreen());
-    ASSERT_NE(dialog, nullptr);
     auto* bar = dynamic_cast<SnsButtonBar*>(dialog->getPanel()->getChildByTag(EvolutionResultDialog::SNS_BAR_TAG));
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(harness.tap(buttonShowing(bar, bar->getSnsButtonFileName(1, false))));  // Twitter
-
-    ASSERT_TRUE(harness.runUntil([] { return findFirst<InvestRiceDialog>(homeScreen()) != nullptr; }))
-        << "no rice in this session";
-    EXPECT_EQ(platform.trips(), 1);
-    EXPECT_EQ(findFirst<EvolutionResultDialog>(homeScreen()), nullptr) << "the reward closes the dialog";
-    EXPECT_EQ(Qel::SocialUtils::getIncentiveType(), Qel::INCENTIVE_TYPE_NONE) << "granted once";
+    ASSERT_TRUE(harness.runUntil([&] { return platform.trips() == 1; }));
+    harness.advance(1.0);
     EXPECT_EQ(platform.notices(), std::vector<std::string>{host::DesktopHost::shareNotice("Twitter")});
+
+    // The evolution holds the home screen's rules until its dialog is closed.
+    ASSERT_EQ(findFirst<EvolutionResultDialog>(homeScreen()), dialog);
+    EXPECT_EQ(findFirst<InvestRiceDialog>(homeScreen()), nullptr);
+    ASSERT_TRUE(harness.tap(buttonShowing(dialog, "button_select001.png")));  // OK
+    EXPECT_TRUE(harness.runUntil([] { return findFirst<InvestRiceDialog>(homeScreen()) != nullptr; }))
+        << "no rice in this session";
+    EXPECT_EQ(Qel::SocialUtils::getIncentiveType(), Qel::INCENTIVE_TYPE_NONE) << "granted once";
 }
 
 }  // namespace
