@@ -3,8 +3,9 @@
 // message box with two buttons (run by the window backend, which keeps the clicks on the box
 // from reaching the game), and notices drawn by the window backend over the frame. SDL's video
 // must be running (the window backend starts it). Where SDL has no clipboard or cannot show a
-// box (no display, the offscreen driver), the text stays in memory only and the question is
-// answered "no" (the game goes on), with a log line. Without a backend, notices are not shown
+// box (no display, the offscreen driver, unless the backend has a shower that answers it), the
+// text stays in memory only and the question is answered "no" (the game goes on), with a log
+// line. Without a backend, notices are not shown
 // (the host logs each one).
 #include <string>
 
