@@ -11,9 +11,7 @@ namespace desktop {
 
 namespace {
 
-std::string lockPath(const std::string& dir) {
-    return dir + (!dir.empty() && dir.back() == '/' ? "" : "/") + DataDirLock::LOCK_FILE;
-}
+int openDirectory(const std::string& dir) { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 bool lockNow(int fd) {
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -30,16 +28,15 @@ DataDirLock::~DataDirLock() {
 
 bool DataDirLock::acquire(const std::string& dir, std::string& error) {
     if (_fd >= 0) return true;
-    const std::string path = lockPath(dir);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openDirectory(dir);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + dir + ": " + std::strerror(errno);
         return false;
     }
     if (!lockNow(fd)) {
         const int cause = errno;
         close(fd);
-        error = cause == EWOULDBLOCK ? busyMessage(dir) : "cannot lock " + path + ": " + std::strerror(cause);
+        error = cause == EWOULDBLOCK ? busyMessage(dir) : "cannot lock " + dir + ": " + std::strerror(cause);
         return false;
     }
     _fd = fd;
@@ -47,8 +44,8 @@ bool DataDirLock::acquire(const std::string& dir, std::string& error) {
 }
 
 bool DataDirLock::isHeld(const std::string& dir) {
-    const int fd = open(lockPath(dir).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;  // a running game always has the file
+    const int fd = openDirectory(dir);
+    if (fd < 0) return false;  // a running game always has its directory
     const bool free = lockNow(fd);
     const bool busy = !free && errno == EWOULDBLOCK;
     close(fd);  // also lets go of the lock just taken

@@ -1,15 +1,26 @@
 // A returning player's launch against the real game server on loopback, onto the home screen
 // and into play: a meat appears on the grill, a tap takes it, and the save database shows it.
+#include <chrono>
+
+#include "../shell/widgets_fixture.h"
+
+#include "EvolutionResultDialog.h"
+#include "InvestRiceDialog.h"
 #include "MainGameScene.h"
 #include "MeatSprite.h"
+#include "SnsButtonBar.h"
+#include "SocialUtils.h"
 #include "engine/Label.h"
+#include "host/DesktopHost.h"
 #include "loopback_game.h"
 
 namespace {
 
 using namespace shell_tests;
 using e2e_support::LoopbackGameTest;
+using e2e_support::buttonShowing;
 using e2e_support::savedInt;
+using widgets_test::findFirst;
 
 const std::string UUID = "7b0c4e2a-9d13-4f6e-a85b-1c2d3e4f5a6b";
 
@@ -61,6 +72,40 @@ TEST_F(HomeE2eTest, AReturningPlayerTakesTheFirstMeatThatAppears) {
     harness.advance(2.0);
     EXPECT_EQ(firstMeat(), nullptr);
     EXPECT_NE(homeScreen()->getWomenPowerLabel()->getString().rfind("0/", 0), 0u);
+}
+
+// The evolution dialog's share on the desktop: the host's simulated social app reports itself
+// opened and the game goes there and back, so the rice it promised comes in this session,
+// once the dialog is closed, not at the next start.
+TEST_F(HomeE2eTest, AShareFromTheEvolutionDialogGivesItsRiceInTheSameSession) {
+    host::MemoryPlatform platform;
+    host::GameEntryPoints entries;
+    host::HostOptions options;
+    options.browserPath = "";
+    host::DesktopHost desktop(platform, entries, options);
+    // One vitality short of her first evolution; a fresh meat of the grill gives more.
+    LoopbackGameTest::placeReturningPlayer(UUID, SERVER_TIME + 2, "UPDATE player_state SET vitality = 14;");
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(harness.runUntil([] { return homeScreen() != nullptr && mainLayerName() == "MainGameScene"; }));
+    ASSERT_TRUE(harness.runUntil([] { return firstMeat() != nullptr; }));
+    harness.advance(0.5);
+    ASSERT_TRUE(harness.tap(firstMeat()));
+    ASSERT_TRUE(harness.runUntil([] { return findFirst<EvolutionResultDialog>(homeScreen()) != nullptr; }));
+    auto* dialog = findFirst<EvolutionResultDialog>(homeScreen());
+    auto* bar = dynamic_cast<SnsButtonBar*>(dialog->getPanel()->getChildByTag(EvolutionResultDialog::SNS_BAR_TAG));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(harness.tap(buttonShowing(bar, bar->getSnsButtonFileName(1, false))));  // Twitter
+    ASSERT_TRUE(harness.runUntil([&] { return platform.trips() == 1; }));
+    harness.advance(1.0);
+    EXPECT_EQ(platform.notices(), std::vector<std::string>{host::DesktopHost::shareNotice("Twitter")});
+
+    // The evolution holds the home screen's rules until its dialog is closed.
+    ASSERT_EQ(findFirst<EvolutionResultDialog>(homeScreen()), dialog);
+    EXPECT_EQ(findFirst<InvestRiceDialog>(homeScreen()), nullptr);
+    ASSERT_TRUE(harness.tap(buttonShowing(dialog, "button_select001.png")));  // OK
+    EXPECT_TRUE(harness.runUntil([] { return findFirst<InvestRiceDialog>(homeScreen()) != nullptr; }))
+        << "no rice in this session";
+    EXPECT_EQ(Qel::SocialUtils::getIncentiveType(), Qel::INCENTIVE_TYPE_NONE) << "granted once";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // reports back through the game's entry points from a thread of its own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,7 +20,9 @@
 #include <SDL.h>
 
 #include "AdsUtils.h"
+#include "DataDirLock.h"
 #include "DatabaseUtils.h"
+#include "GameApplication.h"
 #include "GrowthBeatManager.h"
 #include "Harness.h"
 #include "ImageUtils.h"
@@ -139,6 +143,12 @@ protected:
     bool settleCalls(size_t count) {
         return settle([&] { return entries.calls().size() >= count; });
     }
+    // A picture in the writable directory, as the share bar hands one over.
+    std::string sharePicture() {
+        const std::string picture = harness.writablePath() + "share.png";
+        EXPECT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+        return picture;
+    }
     void expectAllFromHostThread() {
         for (const auto& call : entries.calls()) EXPECT_FALSE(call.onMainThread) << call.name;
     }
@@ -212,6 +222,7 @@ struct VideoCase {
     bool fails;
     std::vector<std::string> entryPoints;
     std::vector<std::string> events;
+    std::vector<std::string> notices;  // a video that fails shows nothing: the game says so
 };
 // How the case shows in test listings and failures.
 void PrintTo(const VideoCase& c, std::ostream* os) { *os << (c.fails ? "failing" : "playing"); }
@@ -231,14 +242,16 @@ TEST_P(DesktopHostVideoTest, AVideoReportsThroughTheEntryPointsFromTheHostThread
     expectAllFromHostThread();
     EXPECT_EQ(events.seen, GetParam().events);
     EXPECT_TRUE(events.allOnMainThread);
+    EXPECT_EQ(platform.notices(), GetParam().notices);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PlayingAndFailing, DesktopHostVideoTest,
     ::testing::Values(VideoCase{false,
                                 {"videoAdsStarted", "videoAdsFinished"},
-                                {Qel::AdsUtils::NOTICE_VIDEO_ADS_STARTED, Qel::AdsUtils::NOTICE_VIDEO_ADS_FINISHED}},
-                      VideoCase{true, {"videoAdsFailed"}, {Qel::AdsUtils::NOTICE_VIDEO_ADS_FAILED}}),
+                                {Qel::AdsUtils::NOTICE_VIDEO_ADS_STARTED, Qel::AdsUtils::NOTICE_VIDEO_ADS_FINISHED},
+                                {host::DesktopHost::VIDEO_NOTICE}},
+                      VideoCase{true, {"videoAdsFailed"}, {Qel::AdsUtils::NOTICE_VIDEO_ADS_FAILED}, {}}),
     [](const auto& info) { return info.param.fails ? "Fails" : "Plays"; });
 
 TEST_F(DesktopHostTest, AStorePurchaseSucceedsForTheAskedProduct) {
@@ -263,8 +276,7 @@ TEST_F(DesktopHostTest, AStorePurchaseSucceedsForTheAskedProduct) {
 TEST_F(DesktopHostTest, ASocialPostReportsTheAppOpened) {
     start();
     Qel::SocialUtils::saveIncentiveType(1);
-    const std::string picture = harness.writablePath() + "share.png";
-    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+    const std::string picture = sharePicture();
     for (const auto& post : std::vector<std::function<void()>>{
              [&] { Qel::SocialUtils::postFacebook("m", picture); }, [&] { Qel::SocialUtils::postTwitter("m", picture); },
              [&] { Qel::SocialUtils::postLine("m", picture); }, [&] { Qel::SocialUtils::postInstagram("m", picture); }}) {
@@ -284,8 +296,7 @@ TEST_F(DesktopHostTest, ASocialPostReportsTheAppOpened) {
 TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
     ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
     start();
-    const std::string picture = harness.writablePath() + "share.png";
-    ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile("png", picture));
+    const std::string picture = sharePicture();
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -303,6 +314,7 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
         {"web page without a browser", [] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/rule.html"); }, {}},
         {"score", [] { Qel::SocialUtils::postCountPreyMeat(3); }, {}},
         {"photo album", [&] { Qel::ImageUtils::saveToPhotoAlbum(picture); }, {host::DesktopHost::SAVE_IMAGE_NOTICE}},
+        {"video", [] { Qel::AdsUtils::getInstance().playVideoAds(0); }, {host::DesktopHost::VIDEO_NOTICE}},
     };
     for (const Case& c : cases) {
         const size_t before = platform.notices().size();
@@ -313,6 +325,77 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
     }
     // Logged on one line.
     EXPECT_TRUE(harness.logContains("host: notice \"ランキングを開きました （デスクトップでの模擬）\""));
+    EXPECT_TRUE(harness.logContains("host: notice \"動画広告を再生中 （デスクトップでの模擬）\""));
+}
+
+// The game's own application, with each trip through its hooks noted: the thread, and whether
+// the social app's report had reached the game by then.
+class TripRecordingApp : public GameApplication {
+public:
+    void applicationDidEnterBackground() override {
+        note("background");
+        GameApplication::applicationDidEnterBackground();
+    }
+    void applicationWillEnterForeground() override {
+        note("foreground");
+        GameApplication::applicationWillEnterForeground();
+    }
+    std::vector<std::string> seen;
+
+private:
+    void note(const std::string& hook) {
+        seen.push_back(hook + (engine::isMainThread() ? "" : " off the main thread") +
+                       (Qel::SocialUtils::canGivingIncentivePermit() ? "" : " before the report"));
+    }
+};
+
+// A share on a phone opens the social app and the game comes back from it: the desktop's
+// share goes to the background and back after the app's report, on the main thread, so the
+// reward is permitted at once (the home screen grants it on its next frame).
+TEST_F(DesktopHostTest, AShareGoesAwayAndBackSoItsRewardIsPermittedAtOnce) {
+    ASSERT_TRUE(Qel::DatabaseUtils::initDatabases());
+    TripRecordingApp app;
+    start();
+    const std::string picture = sharePicture();
+    struct Case {
+        const char* network;
+        std::function<void()> post;
+        int offered;
+        bool permitted;
+    };
+    const Case cases[] = {
+        {"Facebook", [&] { Qel::SocialUtils::postFacebook("m", picture); }, Qel::INCENTIVE_TYPE_RICE, true},
+        {"Twitter", [&] { Qel::SocialUtils::postTwitter("m", picture); }, Qel::INCENTIVE_TYPE_AMAZING_RICE, true},
+        {"LINE", [&] { Qel::SocialUtils::postLine("m", picture); }, Qel::INCENTIVE_TYPE_RICE, true},
+        {"Instagram", [&] { Qel::SocialUtils::postInstagram("m", picture); }, Qel::INCENTIVE_TYPE_NONE, false},
+    };
+    int trips = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        Qel::SocialUtils::saveIncentiveType(c.offered);
+        app.seen.clear();
+        c.post();
+        EXPECT_TRUE(app.seen.empty()) << "away inside the share call";
+        ASSERT_TRUE(settle([&] { return platform.trips() == trips + 1; }));
+        ++trips;
+        const std::string report = c.permitted ? "" : " before the report";  // nothing offered: never permitted
+        EXPECT_EQ(app.seen, (std::vector<std::string>{"background" + report, "foreground" + report}));
+        EXPECT_EQ(Qel::SocialUtils::canGivingIncentive(), c.permitted);
+        EXPECT_TRUE(harness.logContains(std::string("host: back from ") + c.network +
+                                        ": the game went to the background and came back"));
+        Qel::SocialUtils::initSnsIncentiveUserDefault();
+    }
+    EXPECT_EQ(platform.trips(), 4);
+}
+
+// A host that goes while its share is on the way leaves nothing behind for the main thread.
+TEST_F(DesktopHostTest, AHostThatGoesBeforeTheTripIsNotCalledBack) {
+    start();
+    Qel::SocialUtils::postTwitter("m", harness.writablePath() + "share.png");
+    ASSERT_TRUE(harness.runUntil([&] { return desktopHost->idle(); }));  // reported, trip queued
+    desktopHost.reset();
+    harness.frame();
+    EXPECT_EQ(platform.trips(), 0);
 }
 
 class DesktopHostBrowserTest : public DesktopHostTest {
@@ -352,6 +435,39 @@ TEST_F(DesktopHostBrowserTest, AWebPageOpensWithXdgOpenFoundOnThePath) {
     EXPECT_TRUE(harness.logContains("host: launchBrowser " + url + " (opened with " + bin.file("xdg-open") + ")"));
     EXPECT_FALSE(std::ifstream(opened.file("ran"))) << "a shell read the address";
     EXPECT_TRUE(platform.notices().empty()) << "the browser shows itself";
+}
+
+// A browser the game started lives on after the game; the data directory is the next game's
+// all the same.
+TEST_F(DesktopHostBrowserTest, ABrowserTheGameStartedDoesNotKeepItsDataDirectoryLocked) {
+    testing_support::TempDir data;
+    std::string error;
+    auto gameLock = std::make_unique<desktop::DataDirLock>();
+    ASSERT_TRUE(gameLock->acquire(data.path(), error)) << error;
+    // Stays until it is killed, as a browser window would.
+    const std::string script = bin.file(host::DesktopHost::BROWSER);
+    std::ofstream(script) << "#!/bin/sh\necho $$ > '" << opened.file("pid.tmp") << "' && mv '" << opened.file("pid.tmp")
+                          << "' '" << opened.file("pid") << "'\nexec sleep 60\n";
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    host::HostOptions options = fast();
+    options.browserPath = bin.path();
+    start(options);
+    Qel::SocialUtils::openUrl("http://127.0.0.1:1/support.html");
+    pid_t browser = 0;
+    for (int i = 0; i < 500 && browser <= 0; ++i) {
+        std::ifstream(opened.file("pid")) >> browser;
+        if (browser <= 0) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GT(browser, 0) << "the stand-in browser did not start";
+
+    gameLock.reset();  // the game ends
+    EXPECT_EQ(kill(browser, 0), 0) << "the browser is gone already";
+    EXPECT_FALSE(desktop::DataDirLock::isHeld(data.path())) << "the browser holds the lock";
+    desktop::DataDirLock nextGame;
+    EXPECT_TRUE(nextGame.acquire(data.path(), error)) << error;
+
+    kill(browser, SIGKILL);
+    waitpid(browser, nullptr, 0);
 }
 
 TEST_F(DesktopHostBrowserTest, WithoutXdgOpenTheAddressIsLogged) {

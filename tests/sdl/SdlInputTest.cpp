@@ -2,10 +2,12 @@
 // key, background and foreground, and the end of the director.
 #include <SDL.h>
 
+#include "SdlEvents.h"
 #include "SdlFixture.h"
 #include "engine/Application.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
+#include "engine/MessageBox.h"
 #include "engine/Touch.h"
 
 using namespace engine;
@@ -20,41 +22,7 @@ public:
     int background = 0, foreground = 0;
 };
 
-SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event mouseMotion(int x, int y, Uint32 state) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.state = state;
-    return e;
-}
-
-SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
-
-SDL_Event windowEvent(Uint8 what, Uint32 windowId) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    e.window.windowID = windowId;
-    return e;
-}
+using namespace sdl_events;
 
 // A touch listener that writes what it hears into `seen`: "began", "moved", "ended", "cancelled".
 EventListenerTouchOneByOne* touchRecorder(std::vector<std::string>& seen) {
@@ -178,6 +146,36 @@ TEST_F(SdlInputTest, PointerEventsThatCameWhileAModalWasOpenAreDropped) {
     EXPECT_EQ(seen, (std::vector<std::string>{"began", "ended"}));
 }
 
+// The engine's message box (a failed capture, a share the bar does not offer) under the same
+// filter: the box is answered here in place of SDL's, as there is no display.
+TEST_F(SdlInputTest, TheEnginesMessageBoxDropsTheClicksMadeWhileItIsOpen) {
+    start(Size(200, 200), Size(200, 200));
+    std::vector<std::string> seen;
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touchRecorder(seen), scene);
+    ASSERT_FALSE(backend->canShowMessageBox()) << "no display: nobody could answer a box";
+    backend->setMessageBoxShower([&](const SDL_MessageBoxData& box, int* button) {
+        seen.push_back(std::string(box.title) + ": " + box.message + " [" + box.buttons[0].text + "]");
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 50));
+        push(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 50));
+        if (button) *button = 0;
+        return 0;
+    });
+    ASSERT_TRUE(backend->canShowMessageBox());
+    // The game shows it from a callback inside a frame.
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) { engine::MessageBox("保存できませんでした", "エラー"); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, scene);
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    frame();
+    frame();
+    EXPECT_EQ(seen, std::vector<std::string>{"エラー: 保存できませんでした [OK]"});
+
+    backend->setMessageBoxShower(nullptr);
+    EXPECT_FALSE(backend->canShowMessageBox());
+}
+
 TEST_F(SdlInputTest, MinimiseAndFocusLossAreOneTripToTheBackground) {
     RecordingApp app;
     start(Size(200, 200), Size(200, 200));
@@ -196,6 +194,26 @@ TEST_F(SdlInputTest, MinimiseAndFocusLossAreOneTripToTheBackground) {
         EXPECT_EQ(app.background, s.background) << "after window event " << int(s.event);
         EXPECT_EQ(app.foreground, s.foreground) << "after window event " << int(s.event);
     }
+}
+
+// The host's simulated trip to another app (a share): once away and back, unless the window is
+// away already, when its own return brings the game back.
+TEST_F(SdlInputTest, ATripAwayIsOneBackgroundAndForegroundUnlessTheWindowIsAwayAlready) {
+    RecordingApp app;
+    start(Size(200, 200), Size(200, 200));
+    backend->leaveAndReturn();
+    EXPECT_EQ(app.background, 1);
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_FALSE(backend->isInBackground());
+
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0));
+    frame();
+    backend->leaveAndReturn();
+    EXPECT_EQ(app.background, 2);
+    EXPECT_EQ(app.foreground, 1) << "back while the window is away";
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, 0));
+    frame();
+    EXPECT_EQ(app.foreground, 2);
 }
 
 TEST_F(SdlInputTest, ATouchHeldWhenTheWindowGoesToTheBackgroundIsCancelled) {

@@ -2,6 +2,9 @@
 // frame clock, then gone; the scene and the game's own screen captures stay as they were.
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
 #include "SdlFixture.h"
 #include "engine/Layer.h"
 
@@ -33,21 +36,63 @@ protected:
             shown.clear();
         return shown;
     }
-    // Pixels of the last presented frame, in the band where the notice sits, that are not the
-    // scene's green: the notice's dark box and white text.
-    int noticePixels() {
+    // Where the last presented frame is not the scene's green (the notice's dark box and white
+    // text): how many pixels, and their bounds (frame pixels, origin top-left).
+    struct Covered {
+        int pixels = 0;
+        int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+    };
+    Covered covered() {
         int w = 0, h = 0;
         const std::vector<uint8_t> shown = shownFrame(w, h);
-        if (shown.empty()) return -1;
-        int count = 0;
-        for (int y = h * 70 / 100; y < h * 86 / 100; ++y)
+        Covered c;
+        if (shown.empty()) {
+            c.pixels = -1;
+            return c;
+        }
+        c.left = w;
+        c.top = h;
+        for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const uint8_t* p = &shown[(static_cast<size_t>(y) * w + x) * 4];
-                count += (std::abs(p[0] - 40) > 4 || std::abs(p[1] - 160) > 4 || std::abs(p[2] - 40) > 4) ? 1 : 0;
+                if (std::abs(p[0] - 40) <= 4 && std::abs(p[1] - 160) <= 4 && std::abs(p[2] - 40) <= 4) continue;
+                ++c.pixels;
+                c.left = std::min(c.left, x);
+                c.right = std::max(c.right, x);
+                c.top = std::min(c.top, y);
+                c.bottom = std::max(c.bottom, y);
             }
-        return count;
+        return c;
     }
+    int noticePixels() { return covered().pixels; }
 };
+
+// The notice takes the top edge's middle, over the home screen's gauges: clear of the title
+// bars' corner buttons (戻る and ホーム, a story's カメラ and close, about 125 points in from
+// each side) and of everything lower down, where dialogs have their buttons (OK, 閉じる, the
+// share bar, クレジット). Each of the host's notice lines fits one line of the box.
+TEST_F(SdlNoticeTest, TheNoticeSitsAtTheTopEdgeClearOfTheButtons) {
+    const std::string texts[] = {
+        "ストアのレビューページを開きました\n（デスクトップでの模擬）",  // the longest line
+        "Instagramにシェアしました\n（デスクトップでの模擬）",
+        "動画広告を再生中\n（デスクトップでの模擬）",
+        "クリップボードにコピーしました",
+    };
+    constexpr int CORNER_BUTTONS = 125, TOP_BAND = 110, TWO_LINES = 70;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        backend->showNotice(text);
+        backend->step(FRAME);
+        const Covered c = covered();
+        ASSERT_GT(c.pixels, 3000) << "no box";
+        EXPECT_GE(c.left, CORNER_BUTTONS);
+        EXPECT_LT(c.right, SIDE_W - CORNER_BUTTONS);
+        EXPECT_LE(c.top, 10) << "not at the top edge";
+        EXPECT_LT(c.bottom, TOP_BAND);
+        EXPECT_LT(c.bottom - c.top, TWO_LINES) << "a line of the text wrapped";
+        EXPECT_NEAR((c.left + c.right) / 2.0, SIDE_W / 2.0, 2) << "not in the middle";
+    }
+}
 
 TEST_F(SdlNoticeTest, ANoticeShowsOverTheFramesForTwoSecondsThenGoes) {
     backend->step(FRAME);

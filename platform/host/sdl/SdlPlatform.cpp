@@ -22,7 +22,8 @@ void SdlPlatform::setClipboardText(const std::string& text) {
 bool SdlPlatform::askQuit() {
     // Without a display nobody could answer the box.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    const bool display = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    if (_backend ? !_backend->canShowMessageBox() : !display) {
         engine::log("host: no display for the quit dialog; the game goes on");
         return false;
     }
@@ -49,6 +50,14 @@ bool SdlPlatform::askQuit() {
 
 void SdlPlatform::showNotice(const std::string& text) {
     if (_backend) _backend->showNotice(text);
+}
+
+void SdlPlatform::visitAnotherApp() {
+    if (_backend) {
+        _backend->leaveAndReturn();
+    } else {
+        _memory.visitAnotherApp();
+    }
 }
 
 }  // namespace host

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/NativeBridge.h"
+#include "engine/Scheduler.h"
 
 #ifndef GAME_APP_VERSION
 #define GAME_APP_VERSION "0.0.0"
@@ -89,7 +92,7 @@ DesktopHost::DesktopHost(HostPlatform& platform, EntryPoints& entryPoints, HostO
             engine::log("host: %s message \"%s\" picture %s; the app opens", network.method, text(args, 0).c_str(),
                         text(args, 1).c_str());
             notice(shareNotice(network.shown));
-            answer(_options.answerDelay, &EntryPoints::saveIncentiveJumpSns);
+            visitSocialApp(network.shown);
             return engine::Value();
         });
     }
@@ -114,6 +117,7 @@ DesktopHost::DesktopHost(HostPlatform& platform, EntryPoints& entryPoints, HostO
             answer(_options.answerDelay, &EntryPoints::videoAdsFailed);
         } else {
             engine::log("host: playVideoAds: a video of %lld ms", static_cast<long long>(_options.videoLength.count()));
+            notice(VIDEO_NOTICE);
             answer(_options.answerDelay, &EntryPoints::videoAdsStarted);
             answer(_options.videoLength, &EntryPoints::videoAdsFinished);
         }
@@ -199,6 +203,21 @@ void DesktopHost::reapBrowsers() {
             ++it;
         }
     }
+}
+
+void DesktopHost::visitSocialApp(const std::string& network) {
+    std::weak_ptr<DesktopHost*> self = _self;
+    _thread.post(_options.answerDelay, [this, self, network] {
+        _entry.saveIncentiveJumpSns();
+        // The player comes back from the app: queued behind the report, so the game has it
+        // by then, as on a phone. Run on the main thread, where the host also goes.
+        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([self, network] {
+            const std::shared_ptr<DesktopHost*> host = self.lock();
+            if (!host) return;
+            engine::log("host: back from %s: the game went to the background and came back", network.c_str());
+            (*host)->_platform.visitAnotherApp();
+        });
+    });
 }
 
 void DesktopHost::answer(std::chrono::milliseconds delay, void (EntryPoints::*entry)()) {

@@ -1,6 +1,8 @@
 // Reference counting, the autorelease pool, the retaining vector and create factories.
 #include "CoreTest.h"
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -38,6 +40,11 @@ public:
         if (_deaths) ++*_deaths;
     }
     bool init(bool ok) { return ok; }
+    // Counted from here on, then fails by throwing.
+    bool init(int* deaths) {
+        _deaths = deaths;
+        throw std::runtime_error("init throws");
+    }
     Plain() = default;
 
 private:
@@ -97,6 +104,12 @@ TEST_F(RefCountingTest, CreateHelperAutoreleasesOrDeletes) {
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(AutoreleasePool::getInstance()->contains(ok));
     EXPECT_EQ(createHelper<Plain>(false), nullptr);  // deleted (the sanitizer run checks no leak)
+
+    int deaths = 0;
+    const size_t pooled = AutoreleasePool::getInstance()->size();
+    EXPECT_THROW(createHelper<Plain>(&deaths), std::runtime_error);
+    EXPECT_EQ(deaths, 1) << "an init that throws leaks the object";
+    EXPECT_EQ(AutoreleasePool::getInstance()->size(), pooled);
 }
 
 // Keeps what reached its constructor and its initialisation, and counts its destructions.
@@ -106,10 +119,12 @@ public:
     ~Built() override { ++*_deaths; }
     bool init() {
         _inited = "init()";
+        if (_made == "throws") throw std::runtime_error("init throws");
         return _made != "refuses";
     }
     bool initWith(int n, std::string text) {
         _inited = std::to_string(n) + text;
+        if (text == "throw") throw std::runtime_error("initWith throws");
         return n >= 0;
     }
     const std::string& made() const { return _made; }
@@ -160,6 +175,25 @@ TEST_F(RefCountingTest, InitOrDeleteDeletesWhatFailsToInitialise) {
     bool initialised = false;
     EXPECT_EQ(initOrDelete(static_cast<Built*>(nullptr), [&](Built*) { return initialised = true; }), nullptr);
     EXPECT_FALSE(initialised);
+}
+
+// The exception reaches the caller, and the object does not outlive it.
+TEST_F(RefCountingTest, InitOrDeleteDeletesWhatThrowsWhileInitialising) {
+    int deaths = 0;
+    const size_t pooled = AutoreleasePool::getInstance()->size();
+    const std::function<Built*()> makes[] = {
+        [&] { return initOrDelete(new Built(&deaths, "throws")); },
+        [&] { return initOrDelete(new Built(&deaths, "pointer"), &Built::initWith, 1, std::string("throw")); },
+        [&] {
+            return initOrDelete(new Built(&deaths, "lambda"), [](Built*) -> bool { throw std::runtime_error("lambda"); });
+        },
+    };
+    int expected = 0;
+    for (const auto& make : makes) {
+        EXPECT_THROW(make(), std::runtime_error);
+        EXPECT_EQ(deaths, ++expected) << "case " << expected << " leaks the object";
+    }
+    EXPECT_EQ(AutoreleasePool::getInstance()->size(), pooled);
 }
 
 TEST_F(RefCountingTest, VectorRetainsWhatItHolds) {

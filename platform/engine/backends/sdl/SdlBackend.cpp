@@ -48,7 +48,7 @@ public:
     explicit SdlMessageBox(SdlBackend& backend) : _backend(backend) {}
     void show(const std::string& msg, const std::string& title) override {
         // Without a display nobody could close the box: log it instead.
-        if (_backend.isOffscreen()) {
+        if (!_backend.canShowMessageBox()) {
             log("MessageBox [%s] %s", title.c_str(), msg.c_str());
             return;
         }
@@ -191,6 +191,12 @@ void SdlBackend::enterForeground() {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
+void SdlBackend::leaveAndReturn() {
+    if (_background) return;
+    enterBackground();
+    enterForeground();
+}
+
 void SdlBackend::runModal(const std::function<void()>& modal) {
     cancelTouch();
     modal();
@@ -204,7 +210,7 @@ void SdlBackend::runModal(const std::function<void()>& modal) {
 
 int SdlBackend::showMessageBox(const SDL_MessageBoxData& box, int* button) {
     int result = -1;
-    runModal([&] { result = SDL_ShowMessageBox(&box, button); });
+    runModal([&] { result = _messageBoxShower ? _messageBoxShower(box, button) : SDL_ShowMessageBox(&box, button); });
     return result;
 }
 

@@ -18,13 +18,16 @@ namespace {
 // A rendered text not drawn for this many frames is dropped.
 constexpr unsigned long TEXT_IDLE_FRAMES = 120;
 
-// The notice, in design points: text size, the box's margin around the text, the widest text
-// line as a share of the design width, and the box's middle above the bottom edge as a share
-// of the design height (clear of the bottom row of buttons).
-constexpr float NOTICE_FONT_SIZE = 28;
-constexpr float NOTICE_PADDING = 18;
-constexpr float NOTICE_WIDTH_SHARE = 0.8f;
-constexpr float NOTICE_HEIGHT_SHARE = 0.22f;
+// The notice, in design points: text size, the box's margin around the text, the box's widest
+// and its gap below the top edge. The top edge holds no button in the middle (the home
+// screen's gauges, the title of a screen or a story), while dialogs keep their buttons lower
+// down; title bars have theirs in the corners, about 125 points in from each side of the
+// 640-point design width, so the box stays narrower than what lies between them. Every notice
+// line the host shows fits one line of the box.
+constexpr float NOTICE_FONT_SIZE = 20;
+constexpr float NOTICE_PADDING = 10;
+constexpr float NOTICE_MAX_WIDTH = 380;
+constexpr float NOTICE_TOP_GAP = 6;
 const Color4B NOTICE_BOX(0, 0, 0, 230);
 
 SDL_Color vertexColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
@@ -178,12 +181,12 @@ void SdlRenderer::drawNotice() {
     _additive = false;
     TextStyle style;
     style.fontSize = NOTICE_FONT_SIZE;
-    style.dimensions = Size(_designSize.width * NOTICE_WIDTH_SHARE, 0);
+    style.dimensions = Size(std::min(NOTICE_MAX_WIDTH, _designSize.width) - 2 * NOTICE_PADDING, 0);
     style.hAlignment = 1;
     style.color = Color4B::WHITE;
     const Size text = _text.measure(_notice, style.fontName, style.fontSize, style.dimensions.width);
     const float width = text.width + 2 * NOTICE_PADDING, height = text.height + 2 * NOTICE_PADDING;
-    const float left = (_designSize.width - width) / 2, bottom = _designSize.height * NOTICE_HEIGHT_SHARE - height / 2;
+    const float left = (_designSize.width - width) / 2, bottom = _designSize.height - NOTICE_TOP_GAP - height;
     fillPolygon({{left, bottom}, {left + width, bottom}, {left + width, bottom + height}, {left, bottom + height}},
                 NOTICE_BOX, AffineTransform::IDENTITY);
     AffineTransform at;

@@ -11,8 +11,9 @@
 // An additive blend function draws with SDL's additive mode.
 //
 // A notice (setNotice) is drawn over every presented frame, above the scene: a dark box with
-// white text near the bottom of the design area. Pictures read back (drawSceneToPixels) leave
-// it out, as a phone's own notices are not in the game's screen captures.
+// white text at the top edge of the design area, in the middle, where screens have no button.
+// Pictures read back (drawSceneToPixels) leave it out, as a phone's own notices are not in the
+// game's screen captures.
 //
 // Stencils: the mask is worked out on the CPU from the stencil picture's own pixels
 // (StencilMask); what is drawn under it goes into an output-sized layer texture, only over

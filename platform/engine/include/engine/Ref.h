@@ -100,10 +100,17 @@ private:
 // initialise: `init` is invoked with the object then `args` (a member function pointer such as
 // `&T::initWithSpriteFrame`, or a callable taking the object); with no `init`, `object->init()`.
 // A true result autoreleases and returns the object; a false one, or a null object, deletes it
-// and returns null.
+// and returns null. An exception from `init` deletes the object too and goes on to the caller.
 template <class T, class Init, class... Args>
 T* initOrDelete(T* object, Init&& init, Args&&... args) {
-    if (object && std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
+    bool ready = false;
+    try {
+        ready = object && std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...);
+    } catch (...) {
+        delete object;
+        throw;
+    }
+    if (ready) {
         object->autorelease();
         return object;
     }
@@ -118,11 +125,18 @@ T* initOrDelete(T* object) {
 
 // Two-phase construction with a default constructor: allocate, init(args), autorelease; or
 // delete and return null. Classes befriend it to keep their constructor and destructor hidden,
-// so it does its own delete.
+// so it does its own delete (also when init throws, before the exception goes on).
 template <class T, class... Args>
 T* createHelper(Args&&... args) {
     T* p = new T();
-    if (p->init(std::forward<Args>(args)...)) { p->autorelease(); return p; }
+    bool ready = false;
+    try {
+        ready = p->init(std::forward<Args>(args)...);
+    } catch (...) {
+        delete p;
+        throw;
+    }
+    if (ready) { p->autorelease(); return p; }
     delete p;
     return nullptr;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// What the desktop host needs from the window system: the clipboard, a two-button question
-// and a short notice over the game's picture. The window's implementation is SdlPlatform; MemoryPlatform serves runs without a
-// window and tests.
+// What the desktop host needs from the window system: the clipboard, a two-button question,
+// a short notice over the game's picture and a trip away from the game and back. The window's
+// implementation is SdlPlatform; MemoryPlatform serves runs without a window and tests.
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/Application.h"
 
 namespace host {
 
@@ -17,10 +19,15 @@ public:
     virtual bool askQuit() = 0;
     // Shows `text` briefly over the game, leaving its scenes alone. Thread-safe.
     virtual void showNotice(const std::string& text) = 0;
+    // Sends the game to the background and brings it back, as leaving for another app and
+    // returning would: the application's background hook, then its foreground hook. Called on
+    // the engine's main thread.
+    virtual void visitAnotherApp() = 0;
 };
 
 // The clipboard kept in memory; the quit question answered with a set answer (default: no,
-// so that the game goes on); notices kept in order.
+// so that the game goes on); notices kept in order; a trip away calls the running
+// application's hooks (there is no window to leave) and is counted.
 class MemoryPlatform : public HostPlatform {
 public:
     void setClipboardText(const std::string& text) override {
@@ -38,6 +45,17 @@ public:
         _notices.push_back(text);
     }
 
+    void visitAnotherApp() override {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_trips;
+        }
+        if (engine::Application* app = engine::Application::getInstance()) {
+            app->applicationDidEnterBackground();
+            app->applicationWillEnterForeground();
+        }
+    }
+
     std::vector<std::string> notices() const {
         std::lock_guard<std::mutex> lock(_mutex);
         return _notices;
@@ -45,6 +63,10 @@ public:
     std::string clipboardText() const {
         std::lock_guard<std::mutex> lock(_mutex);
         return _clipboard;
+    }
+    int trips() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _trips;
     }
     int quitQuestions() const {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -60,6 +82,7 @@ private:
     std::string _clipboard;
     std::vector<std::string> _notices;
     int _questions = 0;
+    int _trips = 0;
     bool _quitAnswer = false;
 };
 

@@ -11,9 +11,14 @@
 // modal the backend runs) is open are dropped, not delivered once it has closed: a click meant
 // for the box never reaches the scene behind it.
 //
-// Notices: showNotice lays a short text over the presented frames for NOTICE_SECONDS of the
-// frame clock (the dt given to step), then it goes; a new notice replaces the one showing.
-// The scene graph is not touched.
+// Message boxes (the engine's MessageBox and the host's quit question) go through
+// showMessageBox; without a display (the offscreen driver) nobody could answer one, so the
+// engine's box is only logged unless a shower that answers is set.
+//
+// Notices: showNotice lays a short text over the presented frames, at the top edge in the
+// middle (clear of the screens' buttons), for NOTICE_SECONDS of the frame clock (the dt given
+// to step), then it goes; a new notice replaces the one showing. The scene graph is not
+// touched.
 //
 // Typical use:
 //   engine::sdl::SdlBackend backend({"Game", engine::Size(640, 1136)});
@@ -91,14 +96,25 @@ public:
     // Runs `modal` (which shows a box and waits for it) and drops the pointer events that came
     // meanwhile; a touch in progress is cancelled first.
     void runModal(const std::function<void()>& modal);
-    // SDL_ShowMessageBox under runModal: its result and the chosen button.
+    // Shows a box and waits for it: SDL_ShowMessageBox's result, the chosen button written to
+    // `button` (when given).
+    using MessageBoxShower = std::function<int(const SDL_MessageBoxData& box, int* button)>;
+    // The box under runModal, shown by SDL_ShowMessageBox or by the shower set here (a test
+    // answers the box so; an empty one puts SDL's back).
     int showMessageBox(const SDL_MessageBoxData& box, int* button);
+    void setMessageBoxShower(MessageBoxShower shower) { _messageBoxShower = std::move(shower); }
+    // Whether a box would be answered: there is a display, or a shower is set.
+    bool canShowMessageBox() const { return !_offscreen || static_cast<bool>(_messageBoxShower); }
 
     // Shows `utf8` over the frames from the next step on. Thread-safe.
     void showNotice(const std::string& utf8);
     // The notice the next frame draws ("" for none).
     std::string getNotice() const;
 
+    // The application goes to the background and comes back at once, as leaving the game for
+    // another app and returning would. Nothing while it is in the background already: the
+    // window's own return brings it back.
+    void leaveAndReturn();
     bool isInBackground() const { return _background; }
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
@@ -119,6 +135,7 @@ private:
     bool _offscreen = false;
     bool _background = false;
     bool _touching = false;
+    MessageBoxShower _messageBoxShower;
     mutable std::mutex _noticeMutex;
     std::string _notice;
     double _noticeLeft = 0;  // seconds of frames still to show it
