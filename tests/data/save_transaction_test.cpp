@@ -1,9 +1,7 @@
 // The save transaction: the save DAOs of one scope share one connection and commit together
-// or not at all; nested scopes join; outside a scope every DAO saves on its own, as before.
-#include <atomic>
-#include <chrono>
+// or not at all; nested scopes join; outside a scope every DAO saves on its own, as before. A
+// save that meets another program's lock is kept back whole and written once the lock is free.
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +19,8 @@
 #include "SaveDataTransaction.h"
 #include "VfsShim.h"
 #include "dao_support.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
@@ -138,15 +138,12 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
     const Case cases[] = {
         {"grill write fails", "an operation failed"},
         {"exception passes", "an exception passed"},
-        {"commit refused", "commit failed: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeDatabases();
         const std::string name = c.name;
         if (name == "grill write fails") rejectGrillWrites();
-        SQLite::Database reader(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement reading(reader, "SELECT * FROM player_state");
         LogCapture log;
         try {
             const Qel::SaveDataTransaction scope;
@@ -157,13 +154,8 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
                 EXPECT_FALSE(writeCount(9));
             }
             if (name == "exception passes") throw std::runtime_error("interrupted");
-            // A reader in the middle of its read holds the file: the commit cannot finish.
-            if (name == "commit refused") {
-                ASSERT_TRUE(reading.executeStep());
-            }
         } catch (const std::runtime_error&) {
         }
-        reading.reset();
         EXPECT_EQ(saved(), "0/0/1");
         EXPECT_EQ(log.count(ROLLED_BACK), 1) << joined(log);
         EXPECT_EQ(log.count(std::string(ROLLED_BACK) + c.reason), 1) << joined(log);
@@ -179,98 +171,139 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
     }
 }
 
-// Another program's lock on the save database (a backup reading it, sqlite3 writing to it),
-// held by a connection on a thread of its own until the game's save has met it, then let go.
-class LockHolder {
+// Another program's lock on the save database, held by a second connection: a reader in the
+// middle of its read (a backup), a writer (sqlite3 in a transaction) or one that shuts readers
+// out too. The game never waits for it, so the lock can be held on the test's own thread.
+class HeldLock {
 public:
-    enum Kind { READER, WRITER };
-    explicit LockHolder(Kind kind) {
-        std::future<bool> holding = _held.get_future();
-        _thread = std::thread([this, kind] {
-            try {
-                hold(kind);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "the lock holder failed: " << e.what();
-                if (!_heldSet) _held.set_value(false);
-            }
-        });
-        EXPECT_TRUE(holding.get());
+    enum Kind { READER, WRITER, EXCLUSIVE };
+    explicit HeldLock(Kind kind) : _db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE) {
+        if (kind == READER) {
+            _db.exec("BEGIN");
+            _reading = std::make_unique<SQLite::Statement>(_db, "SELECT * FROM meats");
+            EXPECT_TRUE(_reading->executeStep());
+        } else {
+            _db.exec(kind == WRITER ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE");
+        }
     }
-    ~LockHolder() {
-        _saveOver = true;
-        _thread.join();
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
+    ~HeldLock() { end("ROLLBACK"); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
 
-    // Called just before the save; the holder lets go once the save waits.
-    void saving() { _saving = true; }
+    SQLite::Database& db() { return _db; }
+    void release() { end("ROLLBACK"); }
+    void commit() { end("COMMIT"); }
 
 private:
-    void hold(Kind kind) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE);
-        std::unique_ptr<SQLite::Statement> reading;
-        if (kind == READER) {
-            db.exec("BEGIN");
-            reading = std::make_unique<SQLite::Statement>(db, "SELECT * FROM meats");
-            reading->executeStep();
-        } else {
-            db.exec("BEGIN IMMEDIATE");
-        }
-        _heldSet = true;
-        _held.set_value(true);
-        while (!_saving && !_saveOver) std::this_thread::yield();
-        if (kind == READER) {
-            // A writer waiting for readers to finish shuts new readers out: seen, the reader goes.
-            while (!_saveOver && !newReadersShutOut()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else {
-            // A writer waiting for the lock leaves no mark to see: a moment's hold.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        reading.reset();
-        db.exec("ROLLBACK");
-    }
-    static bool newReadersShutOut() {
-        try {
-            SQLite::Database probe(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-            probe.execAndGet("SELECT count(*) FROM sqlite_master");
-            return false;
-        } catch (const SQLite::Exception&) {
-            return true;
-        }
+    void end(const char* sql) {
+        if (!_held) return;
+        _reading.reset();
+        _db.exec(sql);
+        _held = false;
     }
 
-    std::promise<bool> _held;
-    bool _heldSet = false;  // the holder's thread only
-    std::thread _thread;
-    std::atomic<bool> _saving{false};
-    std::atomic<bool> _saveOver{false};
+    SQLite::Database _db;
+    std::unique_ptr<SQLite::Statement> _reading;
+    bool _held = true;
 };
 
-// A save that meets another connection's lock waits for it instead of failing as "database
-// is locked", alone and in a scope.
-TEST_F(SaveTransactionTest, ASaveWaitsForALockAnotherConnectionHolds) {
-    for (const auto kind : {LockHolder::READER, LockHolder::WRITER}) {
+const char* const DEFERRED = "save data locked by another program, saving deferred: ";
+const char* const WRITTEN_AGAIN = "save data written again: ";
+
+// What the game's own DAOs read: "count/power/grill rows".
+std::string seen() {
+    Meat meat;
+    MeatsSaveDao().selectByCode(meat, "001");
+    PlayerState player;
+    PlayerStateSaveDao().select(player);
+    return std::to_string(meat.get_prey_count()) + "/" + std::to_string(player.get_women_power()) + "/" +
+           std::to_string(DeployedMeatsDao().selectAll().size());
+}
+
+// The scheduler's frames, as the game would run them, for the given seconds.
+void frames(float seconds) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    for (float t = 0; t < seconds; t += 0.05f) scheduler->update(0.05f);
+}
+
+// A save that meets another program's lock, in a scope or alone, writes nothing: the file keeps
+// its last whole state, the game goes on with what it saved, and once the lock is free the
+// scheduled retry writes every save it kept back.
+TEST_F(SaveTransactionTest, ASaveThatMeetsALockIsWrittenWholeOnceTheLockIsFree) {
+    // The frames never wait longer than this for a lock.
+    EXPECT_LE(Qel::DatabaseUtils::SAVE_DATA_BUSY_TIMEOUT_MS, 50);
+    for (const auto kind : {HeldLock::READER, HeldLock::WRITER}) {
         for (const bool scoped : {false, true}) {
-            SCOPED_TRACE(std::string(kind == LockHolder::READER ? "reader" : "writer") + (scoped ? ", scope" : ", alone"));
+            SCOPED_TRACE(std::string(kind == HeldLock::READER ? "reader" : "writer") + (scoped ? ", scope" : ", alone"));
             makeDatabases();
             LogCapture log;
-            bool written = false;
             {
-                LockHolder holder(kind);
-                holder.saving();
+                HeldLock lock(kind);
                 if (scoped) {
                     const Qel::SaveDataTransaction scope;
-                    written = take();
+                    EXPECT_TRUE(take());
                 } else {
-                    written = take();
+                    EXPECT_TRUE(take());
                 }
+                EXPECT_EQ(saved(), "0/0/1");
+                EXPECT_EQ(seen(), "1/5/0");
+                EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
+                frames(1.0f);  // retried while the lock is held
+                EXPECT_TRUE(take(2, 6));
+                EXPECT_EQ(saved(), "0/0/1");
+                EXPECT_EQ(seen(), "2/6/0");
             }
-            EXPECT_TRUE(written);
-            EXPECT_EQ(saved(), "1/5/0");
-            EXPECT_TRUE(log.lines().empty()) << joined(log);
+            frames(0.2f);
+            EXPECT_EQ(saved(), "2/6/0");
+            EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+            EXPECT_EQ(log.count(DEFERRED), 1) << joined(log);
+            EXPECT_EQ(log.count(WRITTEN_AGAIN), 1) << joined(log);
+            EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+
+            // The file again.
+            EXPECT_TRUE(take(3, 7));
+            EXPECT_EQ(saved(), "3/7/0");
+            EXPECT_EQ(log.lines().size(), 2u) << joined(log);
         }
     }
+}
+
+// A lock that shuts readers out too leaves nothing to copy: the save is lost, whole, and the
+// next one after the lock goes to the file.
+TEST_F(SaveTransactionTest, ASaveThatCannotEvenCopyTheFileIsLostWhole) {
+    LogCapture log;
+    {
+        HeldLock lock(HeldLock::EXCLUSIVE);
+        {
+            const Qel::SaveDataTransaction scope;
+            EXPECT_FALSE(take());
+        }
+        EXPECT_FALSE(take());
+        EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+    }
+    EXPECT_EQ(saved(), "0/0/1");
+    EXPECT_GE(log.count("save data locked, nothing read or saved: "), 1) << joined(log);
+    EXPECT_EQ(log.count(DEFERRED), 0) << joined(log);
+    EXPECT_TRUE(take(3, 7));
+    EXPECT_EQ(saved(), "3/7/0");
+}
+
+// A kept-back save that the file refuses once the lock is gone (the other program changed it)
+// is dropped alone: the others are written.
+TEST_F(SaveTransactionTest, AKeptBackSaveTheFileRefusesIsDroppedAlone) {
+    LogCapture log;
+    {
+        HeldLock lock(HeldLock::WRITER);
+        EXPECT_TRUE(take());
+        lock.db().exec("CREATE TRIGGER reject BEFORE DELETE ON deployed_meats "
+                       "BEGIN SELECT RAISE(ABORT, 'grill refused'); END;");
+        lock.commit();
+    }
+    EXPECT_TRUE(Qel::SaveDataTransaction::writeDeferred());
+    EXPECT_EQ(saved(), "1/5/1");
+    EXPECT_EQ(log.count("save data: a deferred save dropped: grill refused"), 1) << joined(log);
+    EXPECT_EQ(log.count(WRITTEN_AGAIN), 1) << joined(log);
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
 }
 
 TEST_F(SaveTransactionTest, NestedScopesJoinTheOuterOne) {
@@ -304,7 +337,7 @@ TEST_F(SaveTransactionTest, NestedScopesJoinTheOuterOne) {
 }
 
 TEST_F(SaveTransactionTest, OutsideAScopeEveryDaoSavesOnItsOwn) {
-    EXPECT_EQ(Qel::SaveDataTransaction::lend().database, nullptr);
+    EXPECT_FALSE(Qel::SaveDataTransaction::inScope());
     EXPECT_TRUE(writeCount(4));
     EXPECT_EQ(saved(), "4/0/1");
 
@@ -318,23 +351,26 @@ TEST_F(SaveTransactionTest, OutsideAScopeEveryDaoSavesOnItsOwn) {
 
     // A scope lends its connection to its own thread only.
     const Qel::SaveDataTransaction scope;
-    EXPECT_NE(Qel::SaveDataTransaction::lend().database, nullptr);
+    EXPECT_TRUE(Qel::SaveDataTransaction::inScope());
     bool lentElsewhere = true;
-    std::thread([&lentElsewhere] { lentElsewhere = Qel::SaveDataTransaction::lend().database != nullptr; }).join();
+    std::thread([&lentElsewhere] { lentElsewhere = Qel::SaveDataTransaction::inScope(); }).join();
     EXPECT_FALSE(lentElsewhere);
 }
 
-TEST_F(SaveTransactionTest, AScopeThatCannotBeginLeavesTheDaosAsOutside) {
+// A scope that cannot begin writes nothing, not even through connections of the DAOs' own.
+TEST_F(SaveTransactionTest, AScopeThatCannotBeginWritesNothing) {
     std::filesystem::remove(Qel::DatabaseUtils::getMovedSaveDataPath());
     LogCapture log;
     {
         const Qel::SaveDataTransaction scope;
-        EXPECT_EQ(Qel::SaveDataTransaction::lend().database, nullptr);
-        EXPECT_FALSE(writeCount(1));  // its own connection, which cannot open either
+        EXPECT_FALSE(writeCount(1));
+        EXPECT_FALSE(DeployedMeatsDao().deleteAndInsert({}));
     }
-    EXPECT_EQ(log.count("save data transaction not begun, saving without it: "), 1) << joined(log);
-    EXPECT_EQ(log.count("exception: "), 1) << joined(log);
+    EXPECT_EQ(log.count("save data transaction not begun, nothing saved: "), 1) << joined(log);
+    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
     EXPECT_EQ(log.count(ROLLED_BACK), 0);
+    EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedSaveDataPath()));
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
 }
 
 }  // namespace
