@@ -11,6 +11,7 @@
 
 #include "DeployedMeat.h"
 #include "DeployedMeatsDao.h"
+#include "HeldLock.h"
 #include "Meat.h"
 #include "MeatsDao.h"
 #include "MeatsSaveDao.h"
@@ -27,6 +28,7 @@ namespace {
 using data_tests::LogCapture;
 using data_tests::WritableDirTest;
 using testing_support::FixtureDatabase;
+using testing_support::HeldLock;
 
 const char* const ROLLED_BACK = "save data transaction rolled back: ";
 
@@ -171,42 +173,6 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
     }
 }
 
-// Another program's lock on the save database, held by a second connection: a reader in the
-// middle of its read (a backup), a writer (sqlite3 in a transaction) or one that shuts readers
-// out too. The game never waits for it, so the lock can be held on the test's own thread.
-class HeldLock {
-public:
-    enum Kind { READER, WRITER, EXCLUSIVE };
-    explicit HeldLock(Kind kind) : _db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE) {
-        if (kind == READER) {
-            _db.exec("BEGIN");
-            _reading = std::make_unique<SQLite::Statement>(_db, "SELECT * FROM meats");
-            EXPECT_TRUE(_reading->executeStep());
-        } else {
-            _db.exec(kind == WRITER ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE");
-        }
-    }
-    ~HeldLock() { end("ROLLBACK"); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-    SQLite::Database& db() { return _db; }
-    void release() { end("ROLLBACK"); }
-    void commit() { end("COMMIT"); }
-
-private:
-    void end(const char* sql) {
-        if (!_held) return;
-        _reading.reset();
-        _db.exec(sql);
-        _held = false;
-    }
-
-    SQLite::Database _db;
-    std::unique_ptr<SQLite::Statement> _reading;
-    bool _held = true;
-};
-
 const char* const DEFERRED = "save data locked by another program, saving deferred: ";
 const char* const WRITTEN_AGAIN = "save data written again: ";
 
@@ -234,7 +200,7 @@ TEST_F(SaveTransactionTest, ASaveThatMeetsALockIsWrittenWholeOnceTheLockIsFree) 
     EXPECT_LE(Qel::DatabaseUtils::SAVE_DATA_BUSY_TIMEOUT_MS, 50);
     for (const auto kind : {HeldLock::READER, HeldLock::WRITER}) {
         for (const bool scoped : {false, true}) {
-            SCOPED_TRACE(std::string(kind == HeldLock::READER ? "reader" : "writer") + (scoped ? ", scope" : ", alone"));
+            SCOPED_TRACE(std::string(HeldLock::name(kind)) + (scoped ? ", scope" : ", alone"));
             makeDatabases();
             LogCapture log;
             {
@@ -249,12 +215,12 @@ TEST_F(SaveTransactionTest, ASaveThatMeetsALockIsWrittenWholeOnceTheLockIsFree) 
                 EXPECT_EQ(seen(), "1/5/0");
                 EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
                 frames(1.0f);  // retried while the lock is held
-                EXPECT_TRUE(take(2, 6));
+                EXPECT_TRUE(writeCount(2));
                 EXPECT_EQ(saved(), "0/0/1");
-                EXPECT_EQ(seen(), "2/6/0");
+                EXPECT_EQ(seen(), "2/5/0");
             }
             frames(0.2f);
-            EXPECT_EQ(saved(), "2/6/0");
+            EXPECT_EQ(saved(), "2/5/0");
             EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
             EXPECT_EQ(log.count(DEFERRED), 1) << joined(log);
             EXPECT_EQ(log.count(WRITTEN_AGAIN), 1) << joined(log);
@@ -265,6 +231,28 @@ TEST_F(SaveTransactionTest, ASaveThatMeetsALockIsWrittenWholeOnceTheLockIsFree) 
             EXPECT_EQ(saved(), "3/7/0");
             EXPECT_EQ(log.lines().size(), 2u) << joined(log);
         }
+    }
+}
+
+// A lock let go in the middle of a save leaves no part of it in the file, and none is lost.
+TEST_F(SaveTransactionTest, ALockLetGoDuringASaveLeavesNoPartOfIt) {
+    for (const auto kind : {HeldLock::READER, HeldLock::WRITER}) {
+        SCOPED_TRACE(HeldLock::name(kind));
+        makeDatabases();
+        {
+            HeldLock lock(kind);
+            const Qel::SaveDataTransaction scope;
+            EXPECT_TRUE(writeCount(1));
+            lock.release();
+            PlayerState player;
+            player.set_women_power(5);
+            PlayerStateSaveDao().update(player);
+            EXPECT_TRUE(DeployedMeatsDao().deleteAndInsert({}));
+        }
+        const std::string after = saved();
+        EXPECT_TRUE(after == "0/0/1" || after == "1/5/0") << after;
+        EXPECT_TRUE(Qel::SaveDataTransaction::writeDeferred());
+        EXPECT_EQ(saved(), "1/5/0");
     }
 }
 
