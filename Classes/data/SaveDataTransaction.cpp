@@ -335,7 +335,9 @@ bool SaveDataTransaction::writeDeferred() {
     std::vector<std::string> dropped;
     try {
         SQLite::Database file = openSaveData(0);
-        SQLite::Transaction transaction(file, SQLite::TransactionBehavior::IMMEDIATE);
+        // EXCLUSIVE, not IMMEDIATE: a reader still there would refuse the commit only after the
+        // whole backlog was replayed; so a lock still held costs one refused begin.
+        SQLite::Transaction transaction(file, SQLite::TransactionBehavior::EXCLUSIVE);
         for (const Unit& unit : saves->backlog) {
             file.exec("SAVEPOINT unit");
             try {

@@ -214,7 +214,12 @@ TEST_F(SaveTransactionTest, ASaveThatMeetsALockIsWrittenWholeOnceTheLockIsFree) 
                 EXPECT_EQ(saved(), "0/0/1");
                 EXPECT_EQ(seen(), "1/5/0");
                 EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
-                frames(1.0f);  // retried while the lock is held
+                {
+                    // Retried while the lock is held: refused at once, before anything is written.
+                    testing_support::VfsShim shim;
+                    frames(1.0f);
+                    EXPECT_EQ(shim.writes(), 0);
+                }
                 EXPECT_TRUE(writeCount(2));
                 EXPECT_EQ(saved(), "0/0/1");
                 EXPECT_EQ(seen(), "2/5/0");
