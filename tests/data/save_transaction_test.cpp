@@ -329,6 +329,25 @@ TEST_F(SaveTransactionTest, NestedScopesJoinTheOuterOne) {
     EXPECT_EQ(log.count(ROLLED_BACK), 1) << joined(log);
 }
 
+// A DAO made before a scope began and used inside it joins it: its write is rolled back with
+// the scope's, and no second connection meets the scope's lock.
+TEST_F(SaveTransactionTest, ADaoMadeBeforeAScopeJoinsIt) {
+    LogCapture log;
+    MeatsSaveDao early;
+    try {
+        const Qel::SaveDataTransaction scope;
+        Meat meat;
+        meat.set_code("001");
+        meat.set_prey_count(6);
+        EXPECT_TRUE(early.update(meat));
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(saved(), "0/0/1");
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+    EXPECT_EQ(log.count(std::string(ROLLED_BACK) + "an exception passed"), 1) << joined(log);
+}
+
 TEST_F(SaveTransactionTest, OutsideAScopeEveryDaoSavesOnItsOwn) {
     EXPECT_FALSE(Qel::SaveDataTransaction::inScope());
     EXPECT_TRUE(writeCount(4));
