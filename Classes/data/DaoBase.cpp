@@ -5,3 +5,11 @@
 void logDaoException(const std::exception& error) {
     engine::log("exception: %s", error.what());
 }
+
+void bindValues(SQLite::Statement& statement, const std::vector<SqlValue>& values) {
+    int index = 1;
+    for (const SqlValue& value : values) {
+        std::visit([&](const auto& v) { statement.bind(index, v); }, value);
+        ++index;
+    }
+}

@@ -7,14 +7,18 @@
 // cannot be opened is logged the same way at construction; every operation of that DAO then
 // reads and writes nothing.
 //
-// A DAO may instead borrow a connection that a longer-lived owner keeps open (the save
-// transaction, Qel::SaveDataTransaction): it then neither opens nor closes it, reports its
-// failures to the owner, and refuses every operation once one has failed.
+// A DAO may instead hand its operations to a lender (the save data, Qel::SaveDataTransaction),
+// which runs each on the connection it chooses (a transaction it keeps open, or a copy of the
+// file kept while another program locks it) and handles its failures. Every insert, update
+// or delete goes through write(), which tells the lender the statement and its values, so
+// that the lender can run it again elsewhere.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
@@ -23,21 +27,48 @@
 // The one log line of a failed database operation.
 void logDaoException(const std::exception& error);
 
-// A connection lent to DAOs, and the owner's flag that one of their operations failed.
+// A value bound to a statement, as the DAOs bind them.
+using SqlValue = std::variant<int32_t, int64_t, double, std::string>;
+
+// One write statement as it ran: its text and the values bound at 1, 2, ...
+struct SqlWrite {
+    std::string sql;
+    std::vector<SqlValue> values;
+};
+
+// Binds the values at 1, 2, ... by their own types.
+void bindValues(SQLite::Statement& statement, const std::vector<SqlValue>& values);
+
+// What runs the operations of the DAOs that borrow from it.
+class ConnectionLender {
+public:
+    // Runs one operation: `body` on the connection the lender chooses (`own`, the DAO's own
+    // connection, may be among them; it is null when the DAO opened none). False when the
+    // operation was refused or failed; a failure is logged.
+    virtual bool run(SQLite::Database* own, const std::function<void(SQLite::Database&)>& body) = 0;
+    // A write the running body has just made.
+    virtual void wrote(SqlWrite write) = 0;
+
+protected:
+    ~ConnectionLender() = default;
+};
+
+// What a DAO borrows: a lender (none: the DAO works alone) and whether it should still open
+// its own connection to the file.
 struct BorrowedConnection {
-    SQLite::Database* database = nullptr;
-    bool* failed = nullptr;
+    ConnectionLender* lender = nullptr;
+    bool ownConnection = true;
 };
 
 template <class T>
 class DaoBase {
 public:
     DaoBase(const std::string& path, int flags) : DaoBase(BorrowedConnection{}, path, flags) {}
-    // Borrows `lent` when it holds a connection; otherwise opens the file like the above,
-    // waiting up to busyTimeoutMs for a lock another connection holds.
+    // Opens the file like the above when `lent` says so, waiting up to busyTimeoutMs for a
+    // lock another connection holds, and hands its operations to the lender when there is one.
     DaoBase(const BorrowedConnection& lent, const std::string& path, int flags, int busyTimeoutMs = 0)
         : _lent(lent) {
-        if (_lent.database) return;
+        if (!_lent.ownConnection) return;
         try {
             // The std::string overload maps an empty VFS name to the default VFS.
             _database = std::make_unique<SQLite::Database>(path, flags, busyTimeoutMs, std::string());
@@ -52,29 +83,39 @@ public:
     // Copies the statement's current row into the entity, columns from 0 upward.
     virtual void setAllValue(T& entity, SQLite::Statement& statement) = 0;
 
-    bool isOpen() const { return database() != nullptr; }
+    // Whether the DAO has a connection to work on: its own, or its lender's.
+    bool isOpen() const { return _database || !_lent.ownConnection; }
 
 protected:
-    // The connection, or null when the file could not be opened.
-    SQLite::Database* database() const { return _lent.database ? _lent.database : _database.get(); }
-
-    // Runs body(database) inside the shared error handler. False when the file is not open,
-    // the borrowed connection's owner has seen a failure, or the body failed (the failure is
+    // Runs body(database) inside the shared error handler (the lender's, when there is one).
+    // False when there is no connection, the lender refused, or the body failed (the failure is
     // logged).
     template <class Body>
     bool guarded(Body&& body) {
-        SQLite::Database* db = database();
-        if (!db) return false;
-        // The rest of a spoilt transaction must not land on its own.
-        if (_lent.failed && *_lent.failed) return false;
+        if (_lent.lender) return _lent.lender->run(_database.get(), std::ref(body));
+        if (!_database) return false;
         try {
-            body(*db);
+            body(*_database);
             return true;
         } catch (const std::exception& e) {
             logDaoException(e);
-            if (_lent.failed) *_lent.failed = true;
             return false;
         }
+    }
+
+    // Insert, update or delete inside a guarded body: runs the prepared statement once with
+    // the values (bound afresh) and tells the lender. Returns the rows changed.
+    int write(SQLite::Statement& statement, std::vector<SqlValue> values) {
+        statement.reset();
+        bindValues(statement, values);
+        const int changed = statement.exec();
+        if (_lent.lender) _lent.lender->wrote(SqlWrite{statement.getQuery(), std::move(values)});
+        return changed;
+    }
+    template <class... Args>
+    int write(SQLite::Database& db, const std::string& sql, const Args&... args) {
+        SQLite::Statement statement(db, sql);
+        return write(statement, std::vector<SqlValue>{SqlValue(args)...});
     }
 
     // Binds the arguments at 1, 2, ... by their own types (std::string as text, int32_t,
@@ -118,14 +159,10 @@ protected:
     // Insert, update or delete: executed once. False when it failed.
     template <class... Args>
     bool execute(const std::string& sql, const Args&... args) {
-        return guarded([&](SQLite::Database& db) {
-            SQLite::Statement statement(db, sql);
-            bindAll(statement, args...);
-            statement.exec();
-        });
+        return guarded([&](SQLite::Database& db) { write(db, sql, args...); });
     }
 
 private:
     BorrowedConnection _lent;
-    std::unique_ptr<SQLite::Database> _database;  // own connection, when none is borrowed
+    std::unique_ptr<SQLite::Database> _database;  // own connection, when the lent one says so
 };

@@ -23,25 +23,23 @@ std::deque<DeployedMeat> DeployedMeatsDao::selectAll() {
 }
 
 bool DeployedMeatsDao::deleteAll() {
-    return guarded([](SQLite::Database& db) { db.exec(DELETE_ALL_SQL); });
+    return guarded([this](SQLite::Database& db) { write(db, DELETE_ALL_SQL); });
 }
 
 bool DeployedMeatsDao::deleteAndInsert(const std::deque<DeployedMeat>& meats) {
-    return guarded([&meats](SQLite::Database& db) {
+    return guarded([this, &meats](SQLite::Database& db) {
         // Inside a save transaction the rewrite is a part of it; alone it is a transaction of
         // its own, rolled back by its destructor unless committed.
         std::optional<SQLite::Transaction> own;
         if (sqlite3_get_autocommit(db.getHandle())) own.emplace(db);
-        db.exec(DELETE_ALL_SQL);
+        write(db, DELETE_ALL_SQL);
         // Prepared once, run once per meat.
         SQLite::Statement insert(db,
                                  "INSERT INTO deployed_meats "
                                  "(sequence,code,relative_percentage_x,relative_percentage_y) VALUES(?,?,?,?)");
         for (const DeployedMeat& meat : meats) {
-            insert.reset();
-            bindAll(insert, meat.get_sequence(), meat.get_code(), meat.get_relative_percentage_x(),
-                    meat.get_relative_percentage_y());
-            insert.exec();
+            write(insert, {meat.get_sequence(), meat.get_code(), meat.get_relative_percentage_x(),
+                           meat.get_relative_percentage_y()});
         }
         if (own) own->commit();
     });

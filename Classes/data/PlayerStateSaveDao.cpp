@@ -1,5 +1,8 @@
 #include "PlayerStateSaveDao.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const std::string INSERT_SQL =
@@ -35,42 +38,41 @@ const std::string SELECT_SQL =
 
 const std::string COUNT_SQL = "SELECT count(id) FROM player_state";
 
-// Binds the 33 columns after uuid, starting at the given index, in the row's column order.
-void bindColumnsAfterUuid(SQLite::Statement& s, const PlayerState& p, int first) {
-    int i = first;
-    s.bind(i++, p.get_id());
-    s.bind(i++, p.get_name());
-    s.bind(i++, p.get_women_power());
-    s.bind(i++, p.get_vitality());
-    s.bind(i++, p.get_intelligence());
-    s.bind(i++, p.get_beauty());
-    s.bind(i++, p.get_rank());
-    s.bind(i++, p.get_virtual_money());
-    s.bind(i++, p.get_girl_code());
-    s.bind(i++, p.get_prey_count());
-    s.bind(i++, p.get_bring_up_count());
-    s.bind(i++, p.get_bring_up_now());
-    s.bind(i++, p.get_meat_max_number());
-    s.bind(i++, p.get_recover_life_time());
-    s.bind(i++, p.get_game_play_time());
-    s.bind(i++, p.get_current_stage());
-    s.bind(i++, p.get_revenge_now());
-    s.bind(i++, p.get_sound_on());
-    s.bind(i++, p.get_reviewed());
-    s.bind(i++, p.get_deny_review());
-    s.bind(i++, p.get_tutorial_unlock_done());
-    s.bind(i++, p.get_display_ads_dialog_time());
-    s.bind(i++, p.get_women_power_at_hajime_evolution());
-    s.bind(i++, p.get_already_hajime_evolution());
-    s.bind(i++, p.get_share_and_getrice_time());
-    s.bind(i++, p.get_evolution_count());
-    s.bind(i++, p.get_tutorial_grill_done());
-    s.bind(i++, p.get_tutorial_journey_done());
-    s.bind(i++, p.get_watch_videoads_and_getjourney_time());
-    s.bind(i++, p.get_next_gush_time());
-    s.bind(i++, p.get_gush_meat_counter_tmp());
-    s.bind(i++, p.get_tutorial_tv_done());
-    s.bind(i++, p.get_next_visit_men_time());
+// The 33 columns after uuid, appended in the row's column order.
+void appendColumnsAfterUuid(std::vector<SqlValue>& v, const PlayerState& p) {
+    v.emplace_back(p.get_id());
+    v.emplace_back(p.get_name());
+    v.emplace_back(p.get_women_power());
+    v.emplace_back(p.get_vitality());
+    v.emplace_back(p.get_intelligence());
+    v.emplace_back(p.get_beauty());
+    v.emplace_back(p.get_rank());
+    v.emplace_back(p.get_virtual_money());
+    v.emplace_back(p.get_girl_code());
+    v.emplace_back(p.get_prey_count());
+    v.emplace_back(p.get_bring_up_count());
+    v.emplace_back(p.get_bring_up_now());
+    v.emplace_back(p.get_meat_max_number());
+    v.emplace_back(p.get_recover_life_time());
+    v.emplace_back(p.get_game_play_time());
+    v.emplace_back(p.get_current_stage());
+    v.emplace_back(p.get_revenge_now());
+    v.emplace_back(p.get_sound_on());
+    v.emplace_back(p.get_reviewed());
+    v.emplace_back(p.get_deny_review());
+    v.emplace_back(p.get_tutorial_unlock_done());
+    v.emplace_back(p.get_display_ads_dialog_time());
+    v.emplace_back(p.get_women_power_at_hajime_evolution());
+    v.emplace_back(p.get_already_hajime_evolution());
+    v.emplace_back(p.get_share_and_getrice_time());
+    v.emplace_back(p.get_evolution_count());
+    v.emplace_back(p.get_tutorial_grill_done());
+    v.emplace_back(p.get_tutorial_journey_done());
+    v.emplace_back(p.get_watch_videoads_and_getjourney_time());
+    v.emplace_back(p.get_next_gush_time());
+    v.emplace_back(p.get_gush_meat_counter_tmp());
+    v.emplace_back(p.get_tutorial_tv_done());
+    v.emplace_back(p.get_next_visit_men_time());
 }
 
 }  // namespace
@@ -115,18 +117,19 @@ void PlayerStateSaveDao::setAllValue(PlayerState& p, SQLite::Statement& s) {
 
 void PlayerStateSaveDao::insert(const PlayerState& entity) {
     guarded([&](SQLite::Database& db) {
+        std::vector<SqlValue> values{entity.get_uuid()};
+        appendColumnsAfterUuid(values, entity);
         SQLite::Statement statement(db, INSERT_SQL);
-        statement.bind(1, entity.get_uuid());
-        bindColumnsAfterUuid(statement, entity, 2);
-        statement.exec();
+        write(statement, std::move(values));
     });
 }
 
 void PlayerStateSaveDao::update(const PlayerState& entity) {
     guarded([&](SQLite::Database& db) {
+        std::vector<SqlValue> values;
+        appendColumnsAfterUuid(values, entity);
         SQLite::Statement statement(db, UPDATE_SQL);
-        bindColumnsAfterUuid(statement, entity, 1);
-        statement.exec();
+        write(statement, std::move(values));
     });
 }
 

@@ -15,9 +15,8 @@ void StagesSaveDao::setAllValue(Stages& stage, SQLite::Statement& statement) {
 bool StagesSaveDao::update(const Stages& stage) {
     int changed = 0;
     const bool ran = guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, "UPDATE stages SET success_1 = ?, success_2 = ? WHERE code = ?");
-        bindAll(statement, stage.get_success_1(), stage.get_success_2(), stage.get_code());
-        changed = statement.exec();
+        changed = write(db, "UPDATE stages SET success_1 = ?, success_2 = ? WHERE code = ?", stage.get_success_1(),
+                        stage.get_success_2(), stage.get_code());
     });
     return ran && changed > 0;
 }

@@ -1,9 +1,7 @@
 // The save transaction: the save DAOs of one scope share one connection and commit together
-// or not at all; nested scopes join; outside a scope every DAO saves on its own, as before.
-#include <atomic>
-#include <chrono>
+// or not at all; nested scopes join; outside a scope every DAO saves on its own, as before. A
+// save that meets another program's lock is kept back whole and written once the lock is free.
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +11,7 @@
 
 #include "DeployedMeat.h"
 #include "DeployedMeatsDao.h"
+#include "HeldLock.h"
 #include "Meat.h"
 #include "MeatsDao.h"
 #include "MeatsSaveDao.h"
@@ -21,12 +20,15 @@
 #include "SaveDataTransaction.h"
 #include "VfsShim.h"
 #include "dao_support.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
 using data_tests::LogCapture;
 using data_tests::WritableDirTest;
 using testing_support::FixtureDatabase;
+using testing_support::HeldLock;
 
 const char* const ROLLED_BACK = "save data transaction rolled back: ";
 
@@ -138,15 +140,12 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
     const Case cases[] = {
         {"grill write fails", "an operation failed"},
         {"exception passes", "an exception passed"},
-        {"commit refused", "commit failed: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeDatabases();
         const std::string name = c.name;
         if (name == "grill write fails") rejectGrillWrites();
-        SQLite::Database reader(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-        SQLite::Statement reading(reader, "SELECT * FROM player_state");
         LogCapture log;
         try {
             const Qel::SaveDataTransaction scope;
@@ -157,13 +156,8 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
                 EXPECT_FALSE(writeCount(9));
             }
             if (name == "exception passes") throw std::runtime_error("interrupted");
-            // A reader in the middle of its read holds the file: the commit cannot finish.
-            if (name == "commit refused") {
-                ASSERT_TRUE(reading.executeStep());
-            }
         } catch (const std::runtime_error&) {
         }
-        reading.reset();
         EXPECT_EQ(saved(), "0/0/1");
         EXPECT_EQ(log.count(ROLLED_BACK), 1) << joined(log);
         EXPECT_EQ(log.count(std::string(ROLLED_BACK) + c.reason), 1) << joined(log);
@@ -179,98 +173,130 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
     }
 }
 
-// Another program's lock on the save database (a backup reading it, sqlite3 writing to it),
-// held by a connection on a thread of its own until the game's save has met it, then let go.
-class LockHolder {
-public:
-    enum Kind { READER, WRITER };
-    explicit LockHolder(Kind kind) {
-        std::future<bool> holding = _held.get_future();
-        _thread = std::thread([this, kind] {
-            try {
-                hold(kind);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "the lock holder failed: " << e.what();
-                if (!_heldSet) _held.set_value(false);
-            }
-        });
-        EXPECT_TRUE(holding.get());
-    }
-    ~LockHolder() {
-        _saveOver = true;
-        _thread.join();
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
+const char* const DEFERRED = "save data locked by another program, saving deferred: ";
+const char* const WRITTEN_AGAIN = "save data written again: ";
 
-    // Called just before the save; the holder lets go once the save waits.
-    void saving() { _saving = true; }
+// What the game's own DAOs read: "count/power/grill rows".
+std::string seen() {
+    Meat meat;
+    MeatsSaveDao().selectByCode(meat, "001");
+    PlayerState player;
+    PlayerStateSaveDao().select(player);
+    return std::to_string(meat.get_prey_count()) + "/" + std::to_string(player.get_women_power()) + "/" +
+           std::to_string(DeployedMeatsDao().selectAll().size());
+}
 
-private:
-    void hold(Kind kind) {
-        SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE);
-        std::unique_ptr<SQLite::Statement> reading;
-        if (kind == READER) {
-            db.exec("BEGIN");
-            reading = std::make_unique<SQLite::Statement>(db, "SELECT * FROM meats");
-            reading->executeStep();
-        } else {
-            db.exec("BEGIN IMMEDIATE");
-        }
-        _heldSet = true;
-        _held.set_value(true);
-        while (!_saving && !_saveOver) std::this_thread::yield();
-        if (kind == READER) {
-            // A writer waiting for readers to finish shuts new readers out: seen, the reader goes.
-            while (!_saveOver && !newReadersShutOut()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else {
-            // A writer waiting for the lock leaves no mark to see: a moment's hold.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        reading.reset();
-        db.exec("ROLLBACK");
-    }
-    static bool newReadersShutOut() {
-        try {
-            SQLite::Database probe(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READONLY);
-            probe.execAndGet("SELECT count(*) FROM sqlite_master");
-            return false;
-        } catch (const SQLite::Exception&) {
-            return true;
-        }
-    }
+// The scheduler's frames, as the game would run them, for the given seconds.
+void frames(float seconds) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    for (float t = 0; t < seconds; t += 0.05f) scheduler->update(0.05f);
+}
 
-    std::promise<bool> _held;
-    bool _heldSet = false;  // the holder's thread only
-    std::thread _thread;
-    std::atomic<bool> _saving{false};
-    std::atomic<bool> _saveOver{false};
-};
-
-// A save that meets another connection's lock waits for it instead of failing as "database
-// is locked", alone and in a scope.
-TEST_F(SaveTransactionTest, ASaveWaitsForALockAnotherConnectionHolds) {
-    for (const auto kind : {LockHolder::READER, LockHolder::WRITER}) {
+// A save that meets another program's lock, in a scope or alone, writes nothing: the file keeps
+// its last whole state, the game goes on with what it saved, and once the lock is free the
+// scheduled retry writes every save it kept back.
+TEST_F(SaveTransactionTest, ASaveThatMeetsALockIsWrittenWholeOnceTheLockIsFree) {
+    // The frames never wait longer than this for a lock.
+    EXPECT_LE(Qel::DatabaseUtils::SAVE_DATA_BUSY_TIMEOUT_MS, 50);
+    for (const auto kind : {HeldLock::READER, HeldLock::WRITER}) {
         for (const bool scoped : {false, true}) {
-            SCOPED_TRACE(std::string(kind == LockHolder::READER ? "reader" : "writer") + (scoped ? ", scope" : ", alone"));
+            SCOPED_TRACE(std::string(HeldLock::name(kind)) + (scoped ? ", scope" : ", alone"));
             makeDatabases();
             LogCapture log;
-            bool written = false;
             {
-                LockHolder holder(kind);
-                holder.saving();
+                HeldLock lock(kind);
                 if (scoped) {
                     const Qel::SaveDataTransaction scope;
-                    written = take();
+                    EXPECT_TRUE(take());
                 } else {
-                    written = take();
+                    EXPECT_TRUE(take());
                 }
+                EXPECT_EQ(saved(), "0/0/1");
+                EXPECT_EQ(seen(), "1/5/0");
+                EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
+                {
+                    // Retried while the lock is held: refused at once, before anything is written.
+                    testing_support::VfsShim shim;
+                    frames(1.0f);
+                    EXPECT_EQ(shim.writes(), 0);
+                }
+                EXPECT_TRUE(writeCount(2));
+                EXPECT_EQ(saved(), "0/0/1");
+                EXPECT_EQ(seen(), "2/5/0");
             }
-            EXPECT_TRUE(written);
-            EXPECT_EQ(saved(), "1/5/0");
-            EXPECT_TRUE(log.lines().empty()) << joined(log);
+            frames(0.2f);
+            EXPECT_EQ(saved(), "2/5/0");
+            EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+            EXPECT_EQ(log.count(DEFERRED), 1) << joined(log);
+            EXPECT_EQ(log.count(WRITTEN_AGAIN), 1) << joined(log);
+            EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+
+            // The file again.
+            EXPECT_TRUE(take(3, 7));
+            EXPECT_EQ(saved(), "3/7/0");
+            EXPECT_EQ(log.lines().size(), 2u) << joined(log);
         }
     }
+}
+
+// A lock let go in the middle of a save leaves no part of it in the file, and none is lost.
+TEST_F(SaveTransactionTest, ALockLetGoDuringASaveLeavesNoPartOfIt) {
+    for (const auto kind : {HeldLock::READER, HeldLock::WRITER}) {
+        SCOPED_TRACE(HeldLock::name(kind));
+        makeDatabases();
+        {
+            HeldLock lock(kind);
+            const Qel::SaveDataTransaction scope;
+            EXPECT_TRUE(writeCount(1));
+            lock.release();
+            PlayerState player;
+            player.set_women_power(5);
+            PlayerStateSaveDao().update(player);
+            EXPECT_TRUE(DeployedMeatsDao().deleteAndInsert({}));
+        }
+        const std::string after = saved();
+        EXPECT_TRUE(after == "0/0/1" || after == "1/5/0") << after;
+        EXPECT_TRUE(Qel::SaveDataTransaction::writeDeferred());
+        EXPECT_EQ(saved(), "1/5/0");
+    }
+}
+
+// A lock that shuts readers out too leaves nothing to copy: the save is lost, whole, and the
+// next one after the lock goes to the file.
+TEST_F(SaveTransactionTest, ASaveThatCannotEvenCopyTheFileIsLostWhole) {
+    LogCapture log;
+    {
+        HeldLock lock(HeldLock::EXCLUSIVE);
+        {
+            const Qel::SaveDataTransaction scope;
+            EXPECT_FALSE(take());
+        }
+        EXPECT_FALSE(take());
+        EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+    }
+    EXPECT_EQ(saved(), "0/0/1");
+    EXPECT_GE(log.count("save data locked, nothing read or saved: "), 1) << joined(log);
+    EXPECT_EQ(log.count(DEFERRED), 0) << joined(log);
+    EXPECT_TRUE(take(3, 7));
+    EXPECT_EQ(saved(), "3/7/0");
+}
+
+// A kept-back save that the file refuses once the lock is gone (the other program changed it)
+// is dropped alone: the others are written.
+TEST_F(SaveTransactionTest, AKeptBackSaveTheFileRefusesIsDroppedAlone) {
+    LogCapture log;
+    {
+        HeldLock lock(HeldLock::WRITER);
+        EXPECT_TRUE(take());
+        lock.db().exec("CREATE TRIGGER reject BEFORE DELETE ON deployed_meats "
+                       "BEGIN SELECT RAISE(ABORT, 'grill refused'); END;");
+        lock.commit();
+    }
+    EXPECT_TRUE(Qel::SaveDataTransaction::writeDeferred());
+    EXPECT_EQ(saved(), "1/5/1");
+    EXPECT_EQ(log.count("save data: a deferred save dropped: grill refused"), 1) << joined(log);
+    EXPECT_EQ(log.count(WRITTEN_AGAIN), 1) << joined(log);
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
 }
 
 TEST_F(SaveTransactionTest, NestedScopesJoinTheOuterOne) {
@@ -303,8 +329,27 @@ TEST_F(SaveTransactionTest, NestedScopesJoinTheOuterOne) {
     EXPECT_EQ(log.count(ROLLED_BACK), 1) << joined(log);
 }
 
+// A DAO made before a scope began and used inside it joins it: its write is rolled back with
+// the scope's, and no second connection meets the scope's lock.
+TEST_F(SaveTransactionTest, ADaoMadeBeforeAScopeJoinsIt) {
+    LogCapture log;
+    MeatsSaveDao early;
+    try {
+        const Qel::SaveDataTransaction scope;
+        Meat meat;
+        meat.set_code("001");
+        meat.set_prey_count(6);
+        EXPECT_TRUE(early.update(meat));
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(saved(), "0/0/1");
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+    EXPECT_EQ(log.count(std::string(ROLLED_BACK) + "an exception passed"), 1) << joined(log);
+}
+
 TEST_F(SaveTransactionTest, OutsideAScopeEveryDaoSavesOnItsOwn) {
-    EXPECT_EQ(Qel::SaveDataTransaction::lend().database, nullptr);
+    EXPECT_FALSE(Qel::SaveDataTransaction::inScope());
     EXPECT_TRUE(writeCount(4));
     EXPECT_EQ(saved(), "4/0/1");
 
@@ -318,23 +363,26 @@ TEST_F(SaveTransactionTest, OutsideAScopeEveryDaoSavesOnItsOwn) {
 
     // A scope lends its connection to its own thread only.
     const Qel::SaveDataTransaction scope;
-    EXPECT_NE(Qel::SaveDataTransaction::lend().database, nullptr);
+    EXPECT_TRUE(Qel::SaveDataTransaction::inScope());
     bool lentElsewhere = true;
-    std::thread([&lentElsewhere] { lentElsewhere = Qel::SaveDataTransaction::lend().database != nullptr; }).join();
+    std::thread([&lentElsewhere] { lentElsewhere = Qel::SaveDataTransaction::inScope(); }).join();
     EXPECT_FALSE(lentElsewhere);
 }
 
-TEST_F(SaveTransactionTest, AScopeThatCannotBeginLeavesTheDaosAsOutside) {
+// A scope that cannot begin writes nothing, not even through connections of the DAOs' own.
+TEST_F(SaveTransactionTest, AScopeThatCannotBeginWritesNothing) {
     std::filesystem::remove(Qel::DatabaseUtils::getMovedSaveDataPath());
     LogCapture log;
     {
         const Qel::SaveDataTransaction scope;
-        EXPECT_EQ(Qel::SaveDataTransaction::lend().database, nullptr);
-        EXPECT_FALSE(writeCount(1));  // its own connection, which cannot open either
+        EXPECT_FALSE(writeCount(1));
+        EXPECT_FALSE(DeployedMeatsDao().deleteAndInsert({}));
     }
-    EXPECT_EQ(log.count("save data transaction not begun, saving without it: "), 1) << joined(log);
-    EXPECT_EQ(log.count("exception: "), 1) << joined(log);
+    EXPECT_EQ(log.count("save data transaction not begun, nothing saved: "), 1) << joined(log);
+    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
     EXPECT_EQ(log.count(ROLLED_BACK), 0);
+    EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedSaveDataPath()));
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "clock_support.h"
 
 #include "GameApplication.h"
+#include "GameData.h"
 #include "GameInitializeScene.h"
+#include "HeldLock.h"
+#include "SaveDataTransaction.h"
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
 #include "SocialUtils.h"
@@ -132,6 +135,23 @@ TEST_F(LifecycleTest, BackgroundStopsTheClockOfARegisteredPlayerAndRemembersTheP
     EXPECT_FALSE(clock->isRunning());
     EXPECT_EQ(player()->get_pause_aplication_time(), T + 2);
     EXPECT_EQ(player()->get_game_play_time(), T + 2);
+}
+
+// Saves kept back for another program's lock are written on the way to the background, where
+// no frame runs the retry, once the lock is free; then the row is re-read as ever.
+TEST_F(LifecycleTest, BackgroundWritesTheSavesKeptBackForALockThatIsFree) {
+    registeredPlayer();
+    runScreen();
+    {
+        testing_support::HeldLock lock(testing_support::HeldLock::WRITER);
+        player()->set_virtual_money(77);
+        player()->save();
+        EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
+    }
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+    EXPECT_EQ(testing_support::savedInt("SELECT virtual_money FROM player_state"), 77);
+    EXPECT_EQ(player()->get_virtual_money(), 77);
 }
 
 TEST_F(LifecycleTest, OverlayGoesOnTheMainLayerOrTheSceneItselfOrTheIncomingScene) {
