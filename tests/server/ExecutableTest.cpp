@@ -102,7 +102,9 @@ public:
         return std::stoi(match[1].str());
     }
 
-    void signal(int number) { ::kill(_pid, number); }
+    void signal(int number) {
+        if (_pid > 0) ::kill(_pid, number);
+    }
     // Sends SIGTERM and returns the exit status.
     int terminate() { return servertest::terminateAndWait(_pid); }
 
@@ -346,7 +348,10 @@ TEST(ServerProgram, RefusesADatabaseItCannotWriteUntilItMay) {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
         ServerProgram accepted({"--port", "0", "--db", db}, true);
         std::string banner = accepted.readLine();
-        EXPECT_EQ(banner.rfind("listening on", 0), 0u) << banner << accepted.waitForExit().told();
+        if (banner.rfind("listening on", 0) != 0) {
+            ADD_FAILURE() << "not served once mended: " << banner << accepted.waitForExit().told();
+            continue;
+        }
         EXPECT_EQ(accepted.terminate(), 0);
     }
 }
