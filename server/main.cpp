@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -32,16 +35,32 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const bool sqlite = !gameserver::isPostgresUri(options.databasePath);
+    std::unique_ptr<gameserver::DatabaseLock> lock;  // released after the store has closed
+    std::optional<gameserver::NewDatabaseFiles> made;
+    std::unique_ptr<gameserver::PlayerStore> store;
+    // A start that fails leaves no file it made. Only under the lock: without it they may be
+    // another server's by now.
+    auto fail = [&](const std::string& reason) {
+        std::cerr << "game_server: " << reason << "\n";
+        store.reset();
+        if (lock && made) made->removeMade();
+        return 1;
+    };
     try {
-        std::unique_ptr<gameserver::DatabaseLock> lock;  // released after the store has closed
-        std::unique_ptr<gameserver::PlayerStore> store;
-        if (gameserver::isPostgresUri(options.databasePath)) {
+        if (sqlite) {
+            // Before anything is made or opened: SQLite would open a file it may not write for
+            // reading only.
+            gameserver::checkWritable(options.databasePath);
+            made.emplace(options.databasePath);
+            // One process per SQLite file.
+            lock = std::make_unique<gameserver::DatabaseLock>(options.databasePath);
+            store = std::make_unique<gameserver::SqlitePlayerStore>(options.databasePath);
+        } else {
             // One connection per registration handed to the store at once, within reason for the
             // database's own limit when several servers share it.
             store = std::make_unique<gameserver::PostgresPlayerStore>(options.databasePath,
                                                                      std::min(options.threads, 32));
-        } else {
-            store = std::make_unique<gameserver::SqlitePlayerStore>(options.databasePath);
         }
         gameserver::ServerSettings settings;
         settings.host = options.host;
@@ -49,19 +68,14 @@ int main(int argc, char** argv) {
         settings.threads = options.threads;
         settings.maintenance = options.maintenance;
         settings.maintenanceFile = gameserver::maintenanceFileFor(options);
-        // One process per SQLite file.
-        if (!gameserver::isPostgresUri(options.databasePath)) {
-            lock = std::make_unique<gameserver::DatabaseLock>(options.databasePath);
-        }
         // The log goes to standard output in batches, the first some 50 ms after the start,
         // after the banner.
         settings.logFd = STDOUT_FILENO;
         gameserver::GameServer server(*store, settings);
         int port = server.start();
         if (port < 0) {
-            std::cerr << "game_server: cannot listen on " << options.host << ":" << options.port << ": "
-                      << server.startError() << "\n";
-            return 1;
+            throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
+                                     server.startError());
         }
         std::printf("listening on %s:%d (database %s, maintenance file %s)\n", options.host.c_str(), port,
                     gameserver::withoutPassword(options.databasePath).c_str(), settings.maintenanceFile.c_str());
@@ -72,8 +86,7 @@ int main(int argc, char** argv) {
         server.stop();
         std::printf("stopped by signal %d\n", received);
     } catch (const std::exception& e) {
-        std::cerr << "game_server: " << e.what() << "\n";
-        return 1;
+        return fail(e.what());
     }
     return 0;
 }

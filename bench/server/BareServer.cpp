@@ -1,15 +1,17 @@
 // bare_server --port N --threads N [--db PATH] [--loop-per-thread]
 // The reference for the game server's benchmark: Boost.Beast as its own asynchronous example
 // uses it (one io_context run by N threads, a strand per connection, a request and a response
-// message per request), with nothing of the game server's own: no deadlines, no log, no
-// framing checks, no maintenance flag. --loop-per-thread: an io_context per thread instead,
-// connections dealt round them, as the game server does.
+// message per request), with nothing of the game server's own HTTP handling: no deadlines, no
+// log, no framing checks, no form validation, no maintenance flag. --loop-per-thread: an
+// io_context per thread instead, connections dealt round them, as the game server does.
 //   POST /api/get_date.php       the Unix time
-//   POST /api/create_player.php  (with --db) the form's uuid inserted as the game server
-//                                stores it: WAL, synchronous = FULL, one SQLite connection per
-//                                thread, one commit per request; answers the new row's id
+//   POST /api/create_player.php  (with --db) the form's fields stored by the game server's own
+//                                SQLite store (so registrations arriving together share a
+//                                commit, as in the game server), called from a pool of as many
+//                                threads as game_server's default; answers the player's id
+// So the ratio of the two measures the HTTP side alone, the storage's work being the same.
 // Prints "listening on 127.0.0.1:PORT" when ready; SIGTERM or SIGINT ends it.
-#include <SQLiteCpp/SQLiteCpp.h>
+#include "gameserver/SqlitePlayerStore.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,24 +34,12 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-std::string databasePath;
+// Registrations wait for the disk on a pool of their own, as in game_server, whose default
+// number of store workers this is.
+constexpr std::size_t kStoreThreads = 128;
 
-// One connection per thread, opened at its first registration, its statement prepared once.
-struct ThreadStore {
-    SQLite::Database db;
-    SQLite::Statement insert;
-    ThreadStore()
-        : db(open()),
-          insert(db,
-                 "INSERT INTO players (uuid, version, os, lang, registered_at) "
-                 "VALUES (?, ?, ?, ?, ?) ON CONFLICT (uuid) DO NOTHING") {}
-    static SQLite::Database open() {
-        SQLite::Database db(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
-        db.exec("PRAGMA journal_mode = WAL");
-        db.exec("PRAGMA synchronous = FULL");
-        return db;
-    }
-};
+std::unique_ptr<gameserver::SqlitePlayerStore> store;
+std::optional<net::thread_pool> storeWorkers;
 
 std::string formField(const std::string& body, const std::string& name) {
     std::size_t at = body.find(name + "=");
@@ -59,15 +50,13 @@ std::string formField(const std::string& body, const std::string& name) {
 
 std::string registerPlayer(const std::string& body) {
     try {
-        thread_local ThreadStore store;
-        store.insert.reset();
-        store.insert.bind(1, formField(body, "uuid"));
-        store.insert.bind(2, formField(body, "version"));
-        store.insert.bind(3, formField(body, "os"));
-        store.insert.bind(4, formField(body, "lang"));
-        store.insert.bind(5, static_cast<std::int64_t>(std::time(nullptr)));
-        store.insert.exec();
-        return std::to_string(store.db.getLastInsertRowid());
+        gameserver::PlayerRegistration player;
+        player.uuid = formField(body, "uuid");
+        player.version = formField(body, "version");
+        player.os = formField(body, "os");
+        player.lang = formField(body, "lang");
+        player.registeredAt = static_cast<std::int64_t>(std::time(nullptr));
+        return std::to_string(store->registerPlayer(player));
     } catch (const std::exception&) {
         return "-4";
     }
@@ -90,16 +79,24 @@ private:
 
     void onRead(beast::error_code ec) {
         if (ec) return close();
+        if (_request.target() == "/api/create_player.php" && store) {
+            // The reply comes back to the connection's executor.
+            return net::post(*storeWorkers, [self = shared_from_this()] {
+                std::string reply = registerPlayer(self->_request.body());
+                net::post(self->_stream.get_executor(),
+                          [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
+            });
+        }
+        respond(std::to_string(std::time(nullptr)));
+    }
+
+    void respond(std::string body) {
         _response = {};
         _response.version(11);
         _response.result(http::status::ok);
         _response.set(http::field::content_type, "text/plain; charset=utf-8");
         _response.keep_alive(_request.keep_alive());
-        if (_request.target() == "/api/create_player.php" && !databasePath.empty()) {
-            _response.body() = registerPlayer(_request.body());
-        } else {
-            _response.body() = std::to_string(std::time(nullptr));
-        }
+        _response.body() = std::move(body);
         _response.prepare_payload();
         http::async_write(_stream, _response, [self = shared_from_this()](beast::error_code written, std::size_t) {
             if (written || !self->_response.keep_alive()) return self->close();
@@ -143,6 +140,7 @@ private:
 
 int main(int argc, char** argv) {
     int port = 0;
+    std::string databasePath;
     int threads = 4;
     bool loopPerThread = false;
     for (int i = 1; i < argc; i += 2) {
@@ -162,10 +160,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!databasePath.empty()) {
-        SQLite::Database db(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("PRAGMA journal_mode = WAL");
-        db.exec("CREATE TABLE IF NOT EXISTS players (id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL UNIQUE,"
-                " version TEXT NOT NULL, os TEXT NOT NULL, lang TEXT NOT NULL, registered_at INTEGER NOT NULL)");
+        store = std::make_unique<gameserver::SqlitePlayerStore>(databasePath);
+        storeWorkers.emplace(kStoreThreads);
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::unique_ptr<net::io_context>> loops;
@@ -197,5 +193,10 @@ int main(int argc, char** argv) {
         pool.emplace_back([&loop] { loop.run(); });
     }
     for (std::thread& t : pool) t.join();
+    // Registrations still in the store post their replies to the stopped loops, which are
+    // still there.
+    if (storeWorkers) storeWorkers->join();
+    storeWorkers.reset();
+    store.reset();
     return 0;
 }

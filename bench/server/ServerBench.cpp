@@ -3,8 +3,9 @@
 //              [--help]
 // Phase "ratio": wrk -t4 -c64 against a bare Boost.Beast server (bare_server, 4 threads) and
 // then against game_server, each a process of its own on a fresh SQLite file, for the time
-// request and for registrations of new players; prints game_server's rate over the bare one's
-// for each pair, --rounds times.
+// request and for registrations of new players (the bare server's through the game server's own
+// store, so that only the HTTP side differs); prints game_server's rate over the bare one's for
+// each pair, --rounds times.
 // Phase "throughput": the game server in-process on a free loopback port over a fresh SQLite
 // file:
 //  1. the clients register the players, each with a kept-alive connection;

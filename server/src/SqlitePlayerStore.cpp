@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,6 +213,7 @@ struct SqlitePlayerStore::Impl {
 };
 
 SqlitePlayerStore::SqlitePlayerStore(const std::string& path, int busyTimeoutMs) {
+    checkWritable(path);
     try {
         _impl = std::make_unique<Impl>(path, busyTimeoutMs);
     } catch (const StoreError&) {
@@ -264,16 +266,69 @@ std::optional<std::int64_t> SqlitePlayerStore::findPlayer(const std::string& uui
     }
 }
 
-DatabaseLock::DatabaseLock(const std::string& path) : _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (_fd < 0) throw StoreError("cannot open player database " + path + ": " + std::strerror(errno));
-    if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(_fd);
-        if (error == EWOULDBLOCK) {
-            throw StoreError("the player database " + path + " is in use by another game_server process");
-        }
-        throw StoreError("cannot lock player database " + path + ": " + std::strerror(error));
+namespace {
+
+const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool exists(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0; }
+
+}  // namespace
+
+void checkWritable(const std::string& path) {
+    auto refuse = [&path](const std::string& what, int error) {
+        throw StoreError("cannot write the player database " + path + ": " + (what.empty() ? "" : what + ": ") +
+                         std::strerror(error));
+    };
+    if (exists(path)) {
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) refuse("", errno);
+    } else if (errno != ENOENT) {
+        refuse("", errno);
     }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) refuse("its folder " + folder, errno);
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string companion = path + suffix;
+        if (exists(companion) && ::faccessat(AT_FDCWD, companion.c_str(), W_OK, AT_EACCESS) != 0) {
+            refuse(companion, errno);
+        }
+    }
+}
+
+NewDatabaseFiles::NewDatabaseFiles(const std::string& path) {
+    if (!exists(path)) _missing.push_back(path);
+    for (const char* suffix : kCompanionSuffixes) {
+        if (!exists(path + suffix)) _missing.push_back(path + suffix);
+    }
+}
+
+void NewDatabaseFiles::removeMade() const {
+    for (const std::string& file : _missing) ::unlink(file.c_str());
+}
+
+DatabaseLock::DatabaseLock(const std::string& path) {
+    // Another server that made the file and failed may remove it between our open and our lock:
+    // a lock on a removed file keeps nobody off, so the file is opened again until the lock is on
+    // the one the path names.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        _fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (_fd < 0) throw StoreError("cannot open player database " + path + ": " + std::strerror(errno));
+        if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(_fd);
+            if (error == EWOULDBLOCK) {
+                throw StoreError("the player database " + path + " is in use by another game_server process");
+            }
+            throw StoreError("cannot lock player database " + path + ": " + std::strerror(error));
+        }
+        struct stat locked {}, named {};
+        if (::fstat(_fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino) {
+            return;
+        }
+        ::close(_fd);
+    }
+    throw StoreError("cannot lock player database " + path + ": the file keeps being replaced");
 }
 
 DatabaseLock::~DatabaseLock() { ::close(_fd); }

@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -31,24 +33,45 @@ extern char** environ;
 
 namespace {
 
+// How a game_server that was to end by itself ended.
+struct Ending {
+    bool exited = false;  // false: still running at the deadline, then killed
+    int status = -1;      // the exit status when it exited
+    std::string out, err;
+    // For the failure messages: what happened and what it said.
+    std::string told() const {
+        return (exited ? "exit " + std::to_string(status) : std::string("did not exit within its deadline")) +
+               "\nstderr: " + err + "\nstdout: " + out;
+    }
+};
+
 class ServerProgram {
 public:
-    explicit ServerProgram(std::vector<std::string> args) {
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    // `unprivileged`: as the user nobody when this runs as root, so that a file without write
+    // permission is one it cannot write, and a low port one it may not bind.
+    explicit ServerProgram(std::vector<std::string> args, bool unprivileged = false) {
+        int outEnds[2], errEnds[2];
+        if (::pipe2(outEnds, O_CLOEXEC) != 0 || ::pipe2(errEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, outEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errEnds[1], STDERR_FILENO);
         args.insert(args.begin(), GAME_SERVER_EXECUTABLE);
+        std::string program = GAME_SERVER_EXECUTABLE;
+        if (unprivileged && ::geteuid() == 0) {
+            program = "/usr/bin/setpriv";
+            args.insert(args.begin(), {program, "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        int failed = posix_spawn(&_pid, GAME_SERVER_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+        int failed = posix_spawn(&_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeEnds[1]);
-        _out = pipeEnds[0];
-        if (failed != 0) throw std::runtime_error("cannot start " GAME_SERVER_EXECUTABLE);
+        ::close(outEnds[1]);
+        ::close(errEnds[1]);
+        _out = outEnds[0];
+        _err = errEnds[0];
+        if (failed != 0) throw std::runtime_error("cannot start " + program);
     }
     ~ServerProgram() {
         if (_pid > 0) {
@@ -56,35 +79,88 @@ public:
             ::waitpid(_pid, nullptr, 0);
         }
         ::close(_out);
+        ::close(_err);
     }
 
     // The next line of its standard output, or "" when none comes within the time-out.
     std::string readLine() {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (_buffer.find('\n') == std::string::npos) {
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            deadline - std::chrono::steady_clock::now())
-                                            .count());
             pollfd ready{_out, POLLIN, 0};
-            if (left <= 0 || ::poll(&ready, 1, left) != 1) return "";
-            char chunk[4096];
-            ssize_t n = ::read(_out, chunk, sizeof chunk);
-            if (n <= 0) return "";
-            _buffer.append(chunk, static_cast<std::size_t>(n));
+            if (::poll(&ready, 1, millisecondsUntil(deadline)) != 1 || !readSome(_out, _buffer)) return "";
         }
         std::string line = _buffer.substr(0, _buffer.find('\n'));
         _buffer.erase(0, line.size() + 1);
         return line;
     }
 
+    // The port of its banner line, or -1 when no banner came (the line is in `banner`).
+    int listeningPort(std::string& banner) {
+        banner = readLine();
+        std::smatch match;
+        if (!std::regex_search(banner, match, std::regex(R"(^listening on 127\.0\.0\.1:(\d+) )"))) return -1;
+        return std::stoi(match[1].str());
+    }
+
+    void signal(int number) {
+        if (_pid > 0) ::kill(_pid, number);
+    }
     // Sends SIGTERM and returns the exit status.
     int terminate() { return servertest::terminateAndWait(_pid); }
 
+    // Waits a few seconds at most for the program to exit by itself, reading what it writes;
+    // kills it when it does not. `out` holds what readLine has not taken.
+    Ending waitForExit(std::chrono::milliseconds within = std::chrono::seconds(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        Ending ending;
+        ending.out.swap(_buffer);
+        bool outOpen = true, errOpen = true;
+        while (outOpen || errOpen) {
+            pollfd ready[2] = {{outOpen ? _out : -1, POLLIN, 0}, {errOpen ? _err : -1, POLLIN, 0}};
+            if (::poll(ready, 2, millisecondsUntil(deadline)) <= 0) break;
+            if (ready[0].revents && !readSome(_out, ending.out)) outOpen = false;
+            if (ready[1].revents && !readSome(_err, ending.err)) errOpen = false;
+        }
+        int status = 0;
+        while (::waitpid(_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(_pid, SIGKILL);
+                ::waitpid(_pid, &status, 0);
+                _pid = -1;
+                return ending;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        _pid = -1;
+        ending.exited = WIFEXITED(status);
+        if (ending.exited) ending.status = WEXITSTATUS(status);
+        return ending;
+    }
+
 private:
+    static int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    // False at the end of the output.
+    static bool readSome(int fd, std::string& to) {
+        char chunk[4096];
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        to.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
     pid_t _pid = -1;
     int _out = -1;
+    int _err = -1;
     std::string _buffer;
 };
+
+// game_server run to its end (see ServerProgram::waitForExit).
+Ending runToEnd(const std::vector<std::string>& args, bool unprivileged = false) {
+    return ServerProgram(args, unprivileged).waitForExit();
+}
 
 std::string run(const std::string& command) {
     std::string output;
@@ -95,6 +171,13 @@ std::string run(const std::string& command) {
     while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), n);
     ::pclose(pipe);
     return output;
+}
+
+// The names in a folder.
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
@@ -119,12 +202,11 @@ TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
     ASSERT_TRUE(std::regex_match(date, std::regex("[0-9]{10,}"))) << date;
     EXPECT_NEAR(std::stoll(date), static_cast<long long>(::time(nullptr)), 5);
 
-    // The default flag file lies beside the database; it is looked at a few times a second.
+    // The default flag file lies beside the database; a change shows within a second.
     auto dateTurns = [&](bool on) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while ((run(curl + "-X POST --data '' " + base + "/api/get_date.php") == "-9999") != on) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return true;
     };
@@ -147,30 +229,29 @@ TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
     EXPECT_EQ(program.terminate(), 0);
 }
 
-TEST(ServerProgram, RefusesABusyPortAndABadCommandLine) {
+TEST(ServerProgram, RefusesABusyPortAndABadCommandLineLeavingNoFileItMade) {
     testing_support::TempDir dir;
     ServerProgram first({"--port", "0", "--db", dir.file("a.sqlite")});
-    std::smatch match;
-    std::string banner = first.readLine();
-    ASSERT_TRUE(std::regex_search(banner, match, std::regex(R"(:(\d+) )"))) << banner;
+    std::string banner;
+    const std::string port = std::to_string(first.listeningPort(banner));
+    ASSERT_NE(port, "-1") << banner;
+    { gameserver::SqlitePlayerStore kept(dir.file("kept.sqlite")); }
+    const std::set<std::string> before = filesIn(dir.path());
 
-    std::string busy = run(std::string(GAME_SERVER_EXECUTABLE) + " --port " + match[1].str() + " --db " +
-                           dir.file("b.sqlite") + " 2>&1; echo \"exit $?\"");
-    EXPECT_NE(busy.find("cannot listen on 127.0.0.1:" + match[1].str() + ": Address already in use"), std::string::npos)
-        << busy;
-    EXPECT_NE(busy.find("exit 1"), std::string::npos) << busy;
-    std::string wrong = run(std::string(GAME_SERVER_EXECUTABLE) + " --port nine 2>&1; echo \"exit $?\"");
-    EXPECT_NE(wrong.find("usage:"), std::string::npos) << wrong;
-    EXPECT_NE(wrong.find("exit 2"), std::string::npos) << wrong;
+    // A new file and one that was there before: the first goes, the second stays.
+    for (const char* db : {"new.sqlite", "kept.sqlite"}) {
+        Ending busy = runToEnd({"--port", port, "--db", dir.file(db)});
+        EXPECT_TRUE(busy.exited && busy.status == 1) << busy.told();
+        EXPECT_NE(busy.err.find("cannot listen on 127.0.0.1:" + port + ": Address already in use"),
+                  std::string::npos)
+            << busy.told();
+        EXPECT_EQ(filesIn(dir.path()), before) << db;
+    }
+    EXPECT_EQ(gameserver::SqlitePlayerStore(dir.file("kept.sqlite")).playerCount(), 0);
+    Ending wrong = runToEnd({"--port", "nine"});
+    EXPECT_TRUE(wrong.exited && wrong.status == 2) << wrong.told();
+    EXPECT_NE(wrong.err.find("usage:"), std::string::npos) << wrong.told();
     EXPECT_EQ(first.terminate(), 0);
-}
-
-// game_server run to its end, as the user nobody when this runs as root (so that a file without
-// write permission is one it cannot write, and a low port one it may not bind); its output and
-// exit status.
-std::string runUnprivileged(const std::string& args) {
-    const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    return run(as + GAME_SERVER_EXECUTABLE + " " + args + " 2>&1; echo \"exit $?\"");
 }
 
 TEST(ServerProgram, SaysWhyItCannotListen) {
@@ -191,54 +272,163 @@ TEST(ServerProgram, SaysWhyItCannotListen) {
         std::printf("note: every port may be bound here; the permission case is left out\n");
     }
     for (const Case& c : cases) {
-        std::string out = runUnprivileged("--host " + c.host + " --port " + c.port + " --db " + dir.file("b.sqlite"));
+        Ending ending = runToEnd({"--host", c.host, "--port", c.port, "--db", dir.file("b.sqlite")}, true);
         const std::string prefix = "cannot listen on " + c.host + ":" + c.port + ": ";
-        const std::size_t at = out.find(prefix);
-        ASSERT_NE(at, std::string::npos) << out;
-        const std::string reason = out.substr(at + prefix.size(), out.find('\n', at) - at - prefix.size());
+        const std::size_t at = ending.err.find(prefix);
+        ASSERT_NE(at, std::string::npos) << ending.told();
+        const std::string reason =
+            ending.err.substr(at + prefix.size(), ending.err.find('\n', at) - at - prefix.size());
         if (c.reason.empty()) {
-            EXPECT_FALSE(reason.empty()) << out;
+            EXPECT_FALSE(reason.empty()) << ending.told();
         } else {
-            EXPECT_EQ(reason, c.reason) << out;
+            EXPECT_EQ(reason, c.reason) << ending.told();
         }
-        EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
+        EXPECT_TRUE(ending.exited && ending.status == 1) << ending.told();
+        EXPECT_TRUE(filesIn(dir.path()).empty()) << c.host << ":" << c.port;
     }
 }
 
-TEST(ServerProgram, RefusesADatabaseItCannotWrite) {
+// A database the server may not write is refused before anything is made beside it, so that
+// once the modes are mended the next start serves it.
+TEST(ServerProgram, RefusesADatabaseItCannotWriteUntilItMay) {
     testing_support::TempDir dir;
+    // As root the server runs as nobody (see ServerProgram): the files are nobody's, so that
+    // their modes bite for it.
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
     const std::string db = dir.file("players.sqlite");
-    { gameserver::SqlitePlayerStore made(db); }
-    ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
-    // The folder stays writable: SQLite would open the file for reading and fail only at the
-    // first registration.
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    std::string out = runUnprivileged("--port 0 --db " + db);
-    EXPECT_EQ(out.find("listening on"), std::string::npos) << out;
-    EXPECT_NE(out.find("cannot write the player database " + db + ": attempt to write a readonly database"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("exit 1"), std::string::npos) << out;
+    const std::string folder = dir.path().substr(0, dir.path().size() - 1);
+    struct Case {
+        const char* name;
+        bool made;                 // the database is there
+        mode_t file;               // its mode
+        mode_t folderMode;
+        const char* leftover;      // a file beside it with the mode 0444, or null
+        std::string reason;        // after "cannot write the player database DB: "
+    };
+    const Case cases[] = {
+        // The folder stays writable: SQLite would open the file for reading and fail only at
+        // the first registration.
+        {"read-only file", true, 0444, 0777, nullptr, "Permission denied"},
+        {"read-only folder", true, 0644, 0555, nullptr, "its folder " + folder + ": Permission denied"},
+        {"missing file in a read-only folder", false, 0644, 0555, nullptr,
+         "its folder " + folder + ": Permission denied"},
+        {"read-only log left by an earlier start", true, 0644, 0777, "-wal", db + "-wal: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        std::vector<std::string> owned;
+        if (c.made) {
+            { gameserver::SqlitePlayerStore made(db); }
+            owned.push_back(db);
+            ASSERT_EQ(::chmod(db.c_str(), c.file), 0);
+        }
+        if (c.leftover) {
+            owned.push_back(db + c.leftover);
+            std::ofstream(owned.back()).close();
+            ASSERT_EQ(::chmod(owned.back().c_str(), 0444), 0);
+        }
+        if (root) {
+            for (const std::string& file : owned) ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0) << file;
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+        const std::set<std::string> before = filesIn(dir.path());
+
+        Ending refused = runToEnd({"--port", "0", "--db", db}, true);
+        EXPECT_TRUE(refused.exited && refused.status == 1) << refused.told();
+        EXPECT_EQ(refused.out.find("listening on"), std::string::npos) << refused.told();
+        EXPECT_NE(refused.err.find("cannot write the player database " + db + ": " + c.reason), std::string::npos)
+            << refused.told();
+        EXPECT_EQ(filesIn(dir.path()), before);
+
+        // Mended, it serves.
+        for (const std::string& file : owned) ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        ServerProgram accepted({"--port", "0", "--db", db}, true);
+        std::string banner = accepted.readLine();
+        if (banner.rfind("listening on", 0) != 0) {
+            ADD_FAILURE() << "not served once mended: " << banner << accepted.waitForExit().told();
+            continue;
+        }
+        EXPECT_EQ(accepted.terminate(), 0);
+    }
 }
 
 TEST(ServerProgram, OneProcessPerSqliteFile) {
     testing_support::TempDir dir;
-    ServerProgram first({"--port", "0", "--db", dir.file("players.sqlite")});
-    ASSERT_EQ(first.readLine().rfind("listening on", 0), 0u);
-    std::string second = run(std::string(GAME_SERVER_EXECUTABLE) + " --port 0 --db " + dir.file("players.sqlite") +
-                             " 2>&1; echo \"exit $?\"");
-    EXPECT_NE(second.find("the player database " + dir.file("players.sqlite") +
-                          " is in use by another game_server process"),
+    const std::string db = dir.file("players.sqlite");
+    ServerProgram first({"--port", "0", "--db", db});
+    std::string banner;
+    const int port = first.listeningPort(banner);
+    ASSERT_GT(port, 0) << banner;
+    Ending second = runToEnd({"--port", "0", "--db", db});
+    EXPECT_TRUE(second.exited && second.status == 1) << second.told();
+    EXPECT_NE(second.err.find("the player database " + db + " is in use by another game_server process"),
               std::string::npos)
-        << second;
-    EXPECT_NE(second.find("exit 1"), std::string::npos) << second;
-    EXPECT_EQ(second.find("listening on"), std::string::npos) << second;
+        << second.told();
+    EXPECT_EQ(second.out.find("listening on"), std::string::npos) << second.told();
+    // The refused one took nothing of the first one's.
+    httplib::Client http("127.0.0.1", port);
+    auto registered = http.Post("/api/create_player.php", "uuid=6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c&version=1&os=A&lang=ja",
+                                "application/x-www-form-urlencoded");
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->body, "1");
     // Another file is another matter, and the first one's lock goes with its process.
     ServerProgram other({"--port", "0", "--db", dir.file("other.sqlite")});
     EXPECT_EQ(other.readLine().rfind("listening on", 0), 0u);
     EXPECT_EQ(first.terminate(), 0);
-    ServerProgram again({"--port", "0", "--db", dir.file("players.sqlite")});
+    ServerProgram again({"--port", "0", "--db", db});
     EXPECT_EQ(again.readLine().rfind("listening on", 0), 0u);
+    EXPECT_EQ(gameserver::SqlitePlayerStore(db).playerCount(), 1);
+}
+
+// Every request answered before SIGTERM has its line in the log when the program has ended,
+// also those answered in the last moments.
+TEST(ServerProgram, StopWritesTheLineOfEveryAnsweredRequest) {
+    testing_support::TempDir dir;
+    ServerProgram program({"--port", "0", "--db", dir.file("players.sqlite")});
+    std::string banner;
+    const int port = program.listeningPort(banner);
+    ASSERT_GT(port, 0) << banner;
+
+    // Clients ask until the server has gone; each path is a request of its own in the log.
+    constexpr int kClients = 4;
+    std::atomic<int> answered{0};
+    std::vector<std::vector<std::string>> paths(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            httplib::Client http("127.0.0.1", port);
+            http.set_keep_alive(true);
+            http.set_read_timeout(2, 0);
+            for (int i = 0;; ++i) {
+                const std::string path = "/answered-" + std::to_string(c) + "-" + std::to_string(i);
+                auto result = http.Get(path.c_str());
+                if (!result || result->status != 404) return;
+                paths[static_cast<std::size_t>(c)].push_back(path);
+                ++answered;
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answered < 2000 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    program.signal(SIGTERM);
+    Ending ending = program.waitForExit();
+    for (std::thread& t : clients) t.join();
+    EXPECT_TRUE(ending.exited && ending.status == 0) << ending.told();
+    std::size_t missing = 0, total = 0;
+    for (const auto& client : paths) {
+        for (const std::string& path : client) {
+            ++total;
+            if (ending.out.find(" GET " + path + " 404 ") == std::string::npos && ++missing == 1) {
+                ADD_FAILURE() << "no log line for " << path;
+            }
+        }
+    }
+    EXPECT_GE(total, 2000u);
+    EXPECT_EQ(missing, 0u) << "of " << total << " answered requests";
 }
 
 // Two server processes behind a load balancer, sharing one PostgreSQL database: every uuid

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <regex>
 
 using namespace servertest;
@@ -49,6 +54,41 @@ TEST(RequestLog, OneLinePerRequestWithoutTheUuid) {
     EXPECT_NE(rest[0], rest[2]);
     EXPECT_TRUE(std::regex_match(rest[0], std::regex(R"( uuid=#[0-9a-f]{8} reply=1)"))) << rest[0];
     EXPECT_EQ(rest[3], "");
+}
+
+// The batches written to a file descriptor come soon after each request, not only at stop.
+TEST(RequestLog, LinesReachTheOutputWithin100Milliseconds) {
+    struct Pipe {
+        int ends[2] = {-1, -1};
+        Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
+        ~Pipe() {
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+    } output;  // outlives the server, which writes its last batch at stop
+    testing_support::TempDir dir;
+    gameserver::ServerSettings settings;
+    settings.logFd = output.ends[1];
+    TestServer server(dir.file("players.sqlite"), settings);
+    auto http = client(server.port());
+    std::string written;
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/soon-" + std::to_string(i);
+        ASSERT_TRUE(http->Get(path.c_str()));
+        const auto answered = std::chrono::steady_clock::now();
+        const auto deadline = answered + std::chrono::milliseconds(100);
+        while (written.find(" GET " + path + " 404 ") == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ready{output.ends[0], POLLIN, 0};
+            ASSERT_TRUE(left.count() > 0 && ::poll(&ready, 1, static_cast<int>(left.count())) == 1)
+                << "no line for " << path << " within 100 ms of its reply; written: " << written;
+            char chunk[4096];
+            const ssize_t n = ::read(output.ends[0], chunk, sizeof chunk);
+            ASSERT_GT(n, 0);
+            written.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
 }
 
 }  // namespace

@@ -234,12 +234,13 @@ TEST_F(Requests, MaintenanceAnswersMinus9999UntilItEndsWithoutARestart) {
     server.server().setMaintenance(false);
     EXPECT_EQ(server.store().playerCount(), 0);
 
-    // The server looks at the flag file a few times a second: a change shows within one.
+    // The server looks at the flag file a few times a second: a change shows within one. Each
+    // change below comes right after the server saw the one before, so a slower look misses it.
     auto dateTurns = [&](bool on) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while ((post(*http, "/api/get_date.php", "", "") == "-9999") != on) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
     };

@@ -30,6 +30,7 @@ inline int connectLoopback(int port) {
 // Sends SIGTERM, waits, and forgets the process; returns the exit status, or -1 when it did
 // not exit by itself.
 inline int terminateAndWait(pid_t& pid) {
+    if (pid <= 0) return -1;  // gone already: kill(-1) would reach every process
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);

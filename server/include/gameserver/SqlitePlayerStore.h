@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gameserver {
 
@@ -25,11 +26,30 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+// Throws StoreError naming the file and why when this process may not write the database: the
+// file itself (when it is there), its folder (SQLite makes its log and shared index beside it)
+// and a log, index or journal already there. SQLite would open such a database for reading only
+// and leave behind a log and an index with the file's own modes, which a later start could not
+// write either.
+void checkWritable(const std::string& path);
+
+// The files of a SQLite database (the file, its log, shared index and journal) missing when this
+// is made. removeMade() removes those of them that exist by then, so that a start that fails
+// leaves the folder as it found it; nothing that was already there is touched.
+class NewDatabaseFiles {
+public:
+    explicit NewDatabaseFiles(const std::string& path);
+    void removeMade() const;
+
+private:
+    std::vector<std::string> _missing;
+};
+
 // Keeps a second server process off a database file: an exclusive flock on it, which SQLite's
-// own (POSIX) locks do not meet, held while this lives. Throws StoreError when another process
-// holds it. Closing any descriptor of the file drops the POSIX locks SQLite holds on it in this
-// process, so the lock must outlive the store: take it after opening the store, release it
-// after closing it.
+// own (POSIX) locks do not meet, held while this lives. Makes the file (empty) when it is
+// missing. Throws StoreError when another process holds it. Closing any descriptor of the file
+// drops the POSIX locks SQLite holds on it in this process, so the lock must outlive the store:
+// release it after closing the store.
 class DatabaseLock {
 public:
     explicit DatabaseLock(const std::string& path);
@@ -38,7 +58,7 @@ public:
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
 private:
-    int _fd;
+    int _fd = -1;
 };
 
 }  // namespace gameserver
