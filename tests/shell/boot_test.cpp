@@ -2,13 +2,16 @@
 // retries after failures, the share-reward defaults, and a database that cannot be placed.
 #include "clock_support.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include <grp.h>
 #include <unistd.h>
 
 #include <SQLiteCpp/Database.h>
+#include <gtest/gtest-spi.h>
 
 #include "DataManipulationModel.h"
 #include "GameDirector.h"
@@ -514,31 +517,69 @@ TEST_F(DamagedSaveTest, AColumnMissingInAnyTableIsSetAside) {
 
 // A save this user may not write is not damaged, but no progress could be kept in it: the
 // start stops at the message, the log names the file and why, and nothing is moved.
-TEST_F(DamagedSaveTest, ASaveThatMayNotBeWrittenStopsTheStartWithAMessage) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: file permissions do not stop its writes";
-    for (bool folder : {false, true}) {
-        SCOPED_TRACE(folder ? "folder without write permission" : "file without write permission");
-        testing_support::Harness run;
-        const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
-        const std::string locked = folder ? std::filesystem::path(path).parent_path().string() : path;
-        const auto mode = std::filesystem::status(locked).permissions();
-        startOnDamagedSave(run, [&](const std::string&) {
-            std::filesystem::permissions(locked,
-                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                             std::filesystem::perms::others_write,
-                                         std::filesystem::perm_options::remove);
-        });
-        run.frames(5);
-        std::filesystem::permissions(locked, mode);
-        EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DATABASE_ERROR_MESSAGE});
-        EXPECT_EQ(firstNodeOf<engine::ui::Button>(dialog()), nullptr);
-        EXPECT_TRUE(run.logContains("the save data " + path + " cannot be used: may not be written: " + locked +
-                                    (folder ? "/" : "") + ": Permission denied"))
-            << testing::PrintToString(run.logLines());
-        EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
-        EXPECT_EQ(fileBytes(path), damagedBytes);
-        EXPECT_EQ(server.count(StubServer::CREATE) + server.count(StubServer::DATE), 0);
+class UnwritableSaveTest : public DamagedSaveTest {
+protected:
+    void startsAtTheMessage() {
+        for (bool folder : {false, true}) {
+            SCOPED_TRACE(folder ? "folder without write permission" : "file without write permission");
+            testing_support::Harness run;
+            const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
+            const std::string locked = folder ? std::filesystem::path(path).parent_path().string() : path;
+            const auto mode = std::filesystem::status(locked).permissions();
+            startOnDamagedSave(run, [&](const std::string&) {
+                std::filesystem::permissions(locked,
+                                             std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write,
+                                             std::filesystem::perm_options::remove);
+            });
+            run.frames(5);
+            std::filesystem::permissions(locked, mode);
+            EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DATABASE_ERROR_MESSAGE});
+            EXPECT_EQ(firstNodeOf<engine::ui::Button>(dialog()), nullptr);
+            EXPECT_TRUE(run.logContains("the save data " + path + " cannot be used: may not be written: " + locked +
+                                        (folder ? "/" : "") + ": Permission denied"))
+                << testing::PrintToString(run.logLines());
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+            EXPECT_EQ(fileBytes(path), damagedBytes);
+            EXPECT_EQ(server.count(StubServer::CREATE) + server.count(StubServer::DATE), 0);
+        }
     }
+};
+
+TEST_F(UnwritableSaveTest, ASaveThatMayNotBeWrittenStopsTheStartWithAMessage) {
+    if (geteuid() != 0) {
+        startsAtTheMessage();
+        return;
+    }
+    // Permissions do not stop root's writes: the case runs in a child process (the test
+    // program started again for this test alone) that has become an ordinary user first, and
+    // makes its own files as that user.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                setresuid(nobody, nobody, nobody) != 0) {
+                std::perror("cannot become an ordinary user");
+                _exit(2);
+            }
+            // The child's failures reach the parent as its error output.
+            testing::TestPartResultArray failures;
+            {
+                const testing::ScopedFakeTestPartResultReporter reporter(
+                    testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+                startsAtTheMessage();
+            }
+            for (int i = 0; i < failures.size(); ++i) {
+                const testing::TestPartResult& failure = failures.GetTestPartResult(i);
+                std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() ? failure.file_name() : "?",
+                             failure.line_number(), failure.message());
+            }
+            std::fflush(nullptr);
+            _exit(failures.size() == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "the case failed as an ordinary user (its failures are the message above)";
 }
 
 TEST_F(BootTest, ASecondDamagedSaveKeepsTheFirstOneToo) {
