@@ -119,13 +119,10 @@ protected:
     }
 
     // Binds the arguments at 1, 2, ... by their own types (std::string as text, int32_t,
-    // int64_t, double).
+    // int64_t, double), as writes bind theirs.
     template <class... Args>
     static void bindAll(SQLite::Statement& statement, const Args&... args) {
-        int index = 1;
-        (statement.bind(index++, args), ...);
-        (void)statement;
-        (void)index;
+        bindValues(statement, {SqlValue(args)...});
     }
 
     // Single-row query: one step, then setAllValue. A missing row fails on the first column

@@ -189,20 +189,14 @@ struct Scope final : ConnectionLender {
         }
         if (!onCopy) return;  // the file's transaction rolls back as it goes
         if (failed || exceptionPassed) {
-            try {
-                db->exec("ROLLBACK");
-            } catch (const std::exception&) {
-            }
+            db->tryExec("ROLLBACK");
             return;
         }
         try {
             db->exec("COMMIT");
         } catch (const std::exception& e) {
             engine::log("save data transaction rolled back: commit failed: %s", e.what());
-            try {
-                db->exec("ROLLBACK");
-            } catch (const std::exception&) {
-            }
+            db->tryExec("ROLLBACK");
             return;
         }
         if (deferred) keep(*deferred, std::move(writes));
@@ -280,11 +274,7 @@ private:
             copy.exec("RELEASE alone");
         } catch (const std::exception& e) {
             logDaoException(e);
-            try {
-                copy.exec("ROLLBACK TO alone");
-                copy.exec("RELEASE alone");
-            } catch (const std::exception&) {
-            }
+            if (copy.tryExec("ROLLBACK TO alone") == SQLITE_OK) copy.tryExec("RELEASE alone");
             ran = false;
         }
         _unit = nullptr;

@@ -11,6 +11,7 @@
 //                                threads as game_server's default; answers the player's id
 // So the ratio of the two measures the HTTP side alone, the storage's work being the same.
 // Prints "listening on 127.0.0.1:PORT" when ready; SIGTERM or SIGINT ends it.
+#include "gameserver/Options.h"
 #include "gameserver/SqlitePlayerStore.h"
 
 #include <boost/asio.hpp>
@@ -36,7 +37,7 @@ namespace {
 
 // Registrations wait for the disk on a pool of their own, as in game_server, whose default
 // number of store workers this is.
-constexpr std::size_t kStoreThreads = 128;
+const std::size_t kStoreThreads = static_cast<std::size_t>(gameserver::Options{}.threads);
 
 std::unique_ptr<gameserver::SqlitePlayerStore> store;
 std::optional<net::thread_pool> storeWorkers;
