@@ -4,7 +4,9 @@
 
 namespace {
 const std::string SELECT_SQL = "SELECT level,enable,success_count,fail_count FROM challenges";
-}
+const Qel::SaveRows TABLE = Qel::SaveRows::whole("challenges");
+Qel::SaveRows row(int32_t level) { return Qel::SaveRows::row("challenges", "level", level); }
+}  // namespace
 
 void ChallengesSaveDao::setAllValue(Challenge& challenge, SQLite::Statement& statement) {
     challenge.set_level(statement.getColumn(0).getInt());
@@ -14,19 +16,22 @@ void ChallengesSaveDao::setAllValue(Challenge& challenge, SQLite::Statement& sta
 }
 
 bool ChallengesSaveDao::update(const Challenge& challenge) {
-    return execute("UPDATE challenges SET enable = ?, success_count = ?, fail_count = ? WHERE level = ?",
-                   challenge.get_enable(), challenge.get_success_count(), challenge.get_fail_count(),
-                   challenge.get_level());
+    return save([&](Qel::SaveWriter& writer) {
+               writer.replace(row(challenge.get_level()),
+                              "UPDATE challenges SET enable = ?, success_count = ?, fail_count = ? WHERE level = ?",
+                              {challenge.get_enable(), challenge.get_success_count(), challenge.get_fail_count(),
+                               challenge.get_level()});
+           }) >= 0;
 }
 
 void ChallengesSaveDao::selectByLevel(Challenge& challenge, const int32_t& level) {
-    selectOne(challenge, SELECT_SQL + " WHERE level = ?", level);
+    selectOne(challenge, row(level), SELECT_SQL + " WHERE level = ?", level);
 }
 
 std::vector<Challenge> ChallengesSaveDao::selectByEnable(bool flag) {
-    return DaoBase<Challenge>::selectAll(SELECT_SQL + " WHERE enable = ? order by level", flag ? 1 : 0);
+    return DaoBase<Challenge>::selectAll(TABLE, SELECT_SQL + " WHERE enable = ? order by level", flag ? 1 : 0);
 }
 
 std::vector<Challenge> ChallengesSaveDao::selectAll() {
-    return DaoBase<Challenge>::selectAll(SELECT_SQL + " order by level");
+    return DaoBase<Challenge>::selectAll(TABLE, SELECT_SQL + " order by level");
 }

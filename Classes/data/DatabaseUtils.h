@@ -12,12 +12,6 @@ public:
     static const std::string SAVE_DATA_FILENAME;    // "save_data.sqlite"
     static const std::string STATIC_DATA_FILENAME;  // "static_data.sqlite"
 
-    // How long a connection to the save database waits for a lock held by another one (a
-    // backup or sqlite3 reading the file) before its statement fails as "database is locked":
-    // long enough for another program's commit, short enough for a frame. A save that still
-    // meets the lock is deferred (Qel::SaveDataTransaction), never waited for.
-    static constexpr int SAVE_DATA_BUSY_TIMEOUT_MS = 20;
-
     static std::string getResourcesSaveDataPath();
     static std::string getResourcesStaticDataPath();
     static std::string getMovedSaveDataPath();

@@ -1,13 +1,13 @@
 #include "DeployedMeatsDao.h"
 
-#include <optional>
-
-#include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
+#include <vector>
 
 namespace {
 const char* const DELETE_ALL_SQL = "DELETE FROM deployed_meats";
-}
+const char* const INSERT_SQL =
+    "INSERT INTO deployed_meats (sequence,code,relative_percentage_x,relative_percentage_y) VALUES(?,?,?,?)";
+const Qel::SaveRows GRILL = Qel::SaveRows::whole("deployed_meats");
+}  // namespace
 
 void DeployedMeatsDao::setAllValue(DeployedMeat& meat, SQLite::Statement& statement) {
     meat.set_sequence(statement.getColumn(0).getInt());
@@ -18,29 +18,21 @@ void DeployedMeatsDao::setAllValue(DeployedMeat& meat, SQLite::Statement& statem
 
 std::deque<DeployedMeat> DeployedMeatsDao::selectAll() {
     const std::vector<DeployedMeat> rows = DaoBase<DeployedMeat>::selectAll(
-        "SELECT sequence,code,relative_percentage_x,relative_percentage_y FROM deployed_meats ORDER BY sequence ASC");
+        GRILL, "SELECT sequence,code,relative_percentage_x,relative_percentage_y FROM deployed_meats ORDER BY sequence ASC");
     return std::deque<DeployedMeat>(rows.begin(), rows.end());
 }
 
-bool DeployedMeatsDao::deleteAll() {
-    return guarded([this](SQLite::Database& db) { write(db, DELETE_ALL_SQL); });
-}
+bool DeployedMeatsDao::deleteAll() { return deleteAndInsert({}); }
 
 bool DeployedMeatsDao::deleteAndInsert(const std::deque<DeployedMeat>& meats) {
-    return guarded([this, &meats](SQLite::Database& db) {
-        // Inside a save transaction the rewrite is a part of it; alone it is a transaction of
-        // its own, rolled back by its destructor unless committed.
-        std::optional<SQLite::Transaction> own;
-        if (sqlite3_get_autocommit(db.getHandle())) own.emplace(db);
-        write(db, DELETE_ALL_SQL);
-        // Prepared once, run once per meat.
-        SQLite::Statement insert(db,
-                                 "INSERT INTO deployed_meats "
-                                 "(sequence,code,relative_percentage_x,relative_percentage_y) VALUES(?,?,?,?)");
-        for (const DeployedMeat& meat : meats) {
-            write(insert, {meat.get_sequence(), meat.get_code(), meat.get_relative_percentage_x(),
-                           meat.get_relative_percentage_y()});
-        }
-        if (own) own->commit();
-    });
+    // One save: the file takes the whole rewrite or none of it.
+    return save([&meats](Qel::SaveWriter& writer) {
+               std::vector<SqlWrite> statements{{DELETE_ALL_SQL, {}}};
+               for (const DeployedMeat& meat : meats) {
+                   statements.push_back({INSERT_SQL,
+                                         {meat.get_sequence(), meat.get_code(), meat.get_relative_percentage_x(),
+                                          meat.get_relative_percentage_y()}});
+               }
+               writer.rewrite("deployed_meats", std::move(statements));
+           }) >= 0;
 }

@@ -2,7 +2,8 @@
 
 namespace {
 const std::string SELECT_SQL = "SELECT code,success_count,fail_count FROM mens";
-}
+Qel::SaveRows row(const std::string& code) { return Qel::SaveRows::row("mens", "code", code); }
+}  // namespace
 
 void MensSaveDao::setAllValue(Men& man, SQLite::Statement& statement) {
     man.set_code(statement.getColumn(0).getString());
@@ -11,12 +12,16 @@ void MensSaveDao::setAllValue(Men& man, SQLite::Statement& statement) {
 }
 
 bool MensSaveDao::update(const Men& man) {
-    return execute("UPDATE mens SET success_count = ?, fail_count = ? WHERE code = ?", man.get_success_count(),
-                   man.get_fail_count(), man.get_code());
+    return save([&](Qel::SaveWriter& writer) {
+               writer.replace(row(man.get_code()), "UPDATE mens SET success_count = ?, fail_count = ? WHERE code = ?",
+                              {man.get_success_count(), man.get_fail_count(), man.get_code()});
+           }) >= 0;
 }
 
 void MensSaveDao::selectByCode(Men& man, const std::string& code) {
-    selectOne(man, SELECT_SQL + " WHERE code = ?", code);
+    selectOne(man, row(code), SELECT_SQL + " WHERE code = ?", code);
 }
 
-std::vector<Men> MensSaveDao::selectAll() { return DaoBase<Men>::selectAll(SELECT_SQL + " order by code"); }
+std::vector<Men> MensSaveDao::selectAll() {
+    return DaoBase<Men>::selectAll(Qel::SaveRows::whole("mens"), SELECT_SQL + " order by code");
+}

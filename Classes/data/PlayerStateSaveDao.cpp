@@ -38,6 +38,9 @@ const std::string SELECT_SQL =
 
 const std::string COUNT_SQL = "SELECT count(id) FROM player_state";
 
+// The table's one row.
+const Qel::SaveRows PLAYER_ROW = Qel::SaveRows::whole("player_state");
+
 // The 33 columns after uuid, appended in the row's column order.
 void appendColumnsAfterUuid(std::vector<SqlValue>& v, const PlayerState& p) {
     v.emplace_back(p.get_id());
@@ -116,31 +119,30 @@ void PlayerStateSaveDao::setAllValue(PlayerState& p, SQLite::Statement& s) {
 }
 
 void PlayerStateSaveDao::insert(const PlayerState& entity) {
-    guarded([&](SQLite::Database& db) {
+    save([&](Qel::SaveWriter& writer) {
         std::vector<SqlValue> values{entity.get_uuid()};
         appendColumnsAfterUuid(values, entity);
-        SQLite::Statement statement(db, INSERT_SQL);
-        write(statement, std::move(values));
+        writer.insert(PLAYER_ROW, INSERT_SQL, std::move(values));
     });
 }
 
 void PlayerStateSaveDao::update(const PlayerState& entity) {
-    guarded([&](SQLite::Database& db) {
+    save([&](Qel::SaveWriter& writer) {
         std::vector<SqlValue> values;
         appendColumnsAfterUuid(values, entity);
-        SQLite::Statement statement(db, UPDATE_SQL);
-        write(statement, std::move(values));
+        // The uuid is never updated: it makes the row where a copy of the file lacks it.
+        writer.replaceOnlyRow(
+            "player_state",
+            {"INSERT INTO player_state (uuid) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM player_state)", {entity.get_uuid()}},
+            UPDATE_SQL, std::move(values));
     });
 }
 
-void PlayerStateSaveDao::select(PlayerState& entity) {
-    selectOne(entity, SELECT_SQL);
-}
+void PlayerStateSaveDao::select(PlayerState& entity) { selectOne(entity, PLAYER_ROW, SELECT_SQL); }
 
 bool PlayerStateSaveDao::isExistRecord() {
     bool exists = true;
-    guarded([&](SQLite::Database& db) {
-        SQLite::Statement statement(db, COUNT_SQL);
+    query(PLAYER_ROW, COUNT_SQL, {}, [&](SQLite::Statement& statement) {
         statement.executeStep();
         exists = statement.getColumn(0).getInt64() != 0;
     });

@@ -4,7 +4,6 @@
 #include "EntityManager.h"
 #include "GameInitializeScene.h"
 #include "PlayerState.h"
-#include "SaveDataTransaction.h"
 #include "SocialUtils.h"
 #include "SoundUtils.h"
 #include "TimeCorrectionLayer.h"
@@ -51,9 +50,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
-    // The frames stop, and with them the retry of saves kept back for another program's lock:
-    // one more try now, before the system may end the game in the background.
-    Qel::SaveDataTransaction::writeDeferred();
+    // The frames stop, and with them the retry of the saves the file refused: one more try
+    // now, before the system may end the game in the background.
+    _saveData.writeKeptSaves();
     engine::Director::getInstance()->stopAnimation();
     Qel::SoundUtils::getInstance().pauseBackgroundMusic();
     if (!player()->firstInitializeIsSucceed()) return;

@@ -3,6 +3,7 @@
 // back: the drawing surface, the design resolution, the frame rate, the platform set-up
 // hooks and the boot scene; on the way out and back, drawing, music and the game clock, and
 // on return the time-correction overlay over whatever screen shows.
+#include "SaveData.h"
 #include "engine/Application.h"
 
 class GameApplication : public engine::Application {
@@ -34,4 +35,10 @@ public:
     // while it has none; the incoming scene during a transition) and marks the correction
     // as under way. False when there is no scene or the overlay could not be made.
     static bool addTimeCorrectionLayer();
+
+    // The save database as the game writes it, for as long as the application lives.
+    Qel::SaveData& getSaveData() { return _saveData; }
+
+private:
+    Qel::SaveData _saveData;
 };

@@ -9,6 +9,7 @@
 #include "InappPurchaseDelegate.h"
 #include "NativeButtonUtils.h"
 #include "PurchaseUtils.h"
+#include "SaveData.h"
 #include "SocialUtils.h"
 #include "StringUtils.h"
 #include "engine/Director.h"
@@ -102,6 +103,8 @@ void onCancel() {
 void quitApplication() {
     onMainThread([] {
         engine::log("quit application");
+        // The last frames may never run: the saves the file refused get their chance now.
+        if (Qel::SaveData* save = Qel::SaveData::inUse()) save->writeKeptSaves();
         engine::Director::getInstance()->end();
     });
 }

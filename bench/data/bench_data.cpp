@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "SaveData.h"
 #include "DatabaseUtils.h"
 #include "PlayerState.h"
 #include "PlayerStateSaveDao.h"
@@ -128,5 +129,8 @@ void BM_RawSqliteSave(benchmark::State& state) {
 // Run with --benchmark_enable_random_interleaving=true so disk noise falls on both alike.
 BENCHMARK(BM_RawSqliteSave)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayerStateSave)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The benchmark stands in for the application, which holds the save database's owner.
+Qel::SaveData saveData;
 
 BENCHMARK_MAIN();

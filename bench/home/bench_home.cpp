@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "SaveData.h"
 #include "AlgorithmUtils.h"
 #include "DatabaseUtils.h"
 #include "DeployedMeat.h"
@@ -193,5 +194,8 @@ BENCHMARK_CAPTURE(BM_HourOfPlay, stage_003, "003")->Iterations(1)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_HourOfPlay, stage_001, "001")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
+
+// The benchmark stands in for the application, which holds the save database's owner.
+Qel::SaveData saveData;
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SaveData.h"
 #include "AlgorithmUtils.h"
 #include "GameDirector.h"
 #include "Harness.h"
@@ -119,5 +120,8 @@ void BM_HomeScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The benchmark stands in for the application, which holds the save database's owner.
+Qel::SaveData saveData;
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "SaveData.h"
 #include "AlgorithmUtils.h"
 #include "DatabaseUtils.h"
 #include "EntityManager.h"
@@ -154,5 +155,8 @@ void BM_CollectionGirlsListScrolling(benchmark::State& state) {
 BENCHMARK(BM_CollectionGirlsListScrolling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The benchmark stands in for the application, which holds the save database's owner.
+Qel::SaveData saveData;
 
 BENCHMARK_MAIN();

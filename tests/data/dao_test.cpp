@@ -42,7 +42,13 @@ public:
         });
         return texts;
     }
-    bool write(const std::string& code) { return execute("UPDATE texts SET sentence = 'x' WHERE code = ?", code); }
+    bool write(const std::string& code) {
+        return guarded([&](SQLite::Database& db) {
+            SQLite::Statement update(db, "UPDATE texts SET sentence = 'x' WHERE code = ?");
+            update.bind(1, code);
+            update.exec();
+        });
+    }
 };
 
 class ProbeSaveDao : public SaveDataDaoBase<Text> {
@@ -52,9 +58,14 @@ public:
         entity.set_sequence(statement.getColumn(1).getInt());
     }
     bool setEnable(const std::string& code, int enable) {
-        return execute("UPDATE meats SET enable = ? WHERE code = ?", enable, code);
+        return save([&](Qel::SaveWriter& writer) {
+                   writer.replace(Qel::SaveRows::row("meats", "code", code), "UPDATE meats SET enable = ? WHERE code = ?",
+                                  {enable, code});
+               }) >= 0;
     }
-    std::vector<Text> meats() { return selectAll("SELECT code, enable FROM meats ORDER BY code"); }
+    std::vector<Text> meats() {
+        return selectAll(Qel::SaveRows::whole("meats"), "SELECT code, enable FROM meats ORDER BY code");
+    }
 };
 
 const char* const TEXT_ROWS =
@@ -133,14 +144,13 @@ TEST_F(DaoBaseTest, UpdateOfAMissingKeyChangesNothingSilently) {
 TEST_F(DaoBaseTest, UnopenableFileIsLoggedAndNothingHappens) {
     LogCapture log;
     ProbeSaveDao save;
-    EXPECT_FALSE(save.isOpen());
     EXPECT_FALSE(save.setEnable("001", 1));
     EXPECT_TRUE(save.meats().empty());
     Text text;
     text.set_sentence("untouched");
     ProbeTextsDao().one(text, "a");
     EXPECT_EQ(text.get_sentence(), "untouched");
-    EXPECT_EQ(log.count("exception: "), 2);  // one per connection that failed to open
+    EXPECT_EQ(log.count("exception: "), 3);  // one per connection that failed to open
     EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedSaveDataPath()));
     EXPECT_FALSE(std::filesystem::exists(Qel::DatabaseUtils::getMovedStaticDataPath()));
 }

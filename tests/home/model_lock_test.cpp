@@ -1,25 +1,68 @@
-// Another program holds the save database's lock for ten seconds of play (a backup in the middle
-// of its read, or sqlite3 in a transaction): the game takes meats and its clock saves every
-// second without waiting for the lock; meanwhile the file keeps the last whole state, and a few
-// frames after the lock is let go it holds what the game showed. A game that ends while the
-// lock is held leaves the last whole state.
+// The file refuses the game's saves for ten seconds of play (another program's lock of any
+// kind, a full disk or an I/O error at every commit): the game takes meats and its clock saves
+// every second without waiting; meanwhile the file holds a whole state on every frame, and
+// within a second of game time after the cause is gone it holds what the game showed. A game
+// that ends while the file refuses leaves the last whole state; one that quits once the file
+// takes the saves again writes them first.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "HeldLock.h"
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include "Meat.h"
-#include "SaveDataTransaction.h"
+#include "NativeEntryPoints.h"
+#include "Refusal.h"
+#include "SaveData.h"
 #include "VfsShim.h"
+#include "engine/Log.h"
 #include "model_support.h"
 
 namespace home_tests {
 namespace {
 
-using testing_support::HeldLock;
+using testing_support::Refusal;
 
 constexpr int GRILL = 5;  // meats on the grill at the start
 
-class ModelLockTest : public ModelTest, public ::testing::WithParamInterface<HeldLock::Kind> {
+const char* const KEPT = "save data refused by the file, saves kept until it takes them: ";
+const char* const WRITTEN = "save data written to the file: ";
+
+// The file: the player's count, vitality, power and time | the kinds' count | the grill.
+std::string savedOn(SQLite::Database& db) {
+    return db.execAndGet("SELECT prey_count || ',' || vitality || ',' || women_power || ',' || game_play_time "
+                         "FROM player_state")
+               .getString() +
+           "|" + db.execAndGet("SELECT sum(prey_count) FROM meats").getString() + "|" +
+           db.execAndGet("SELECT ifnull(group_concat(sequence), '') FROM "
+                         "(SELECT sequence FROM deployed_meats ORDER BY sequence)")
+               .getString();
+}
+
+// The file's rows agree with each other: every meat eaten is counted for the player and the
+// kinds, and is off the grill.
+bool wholeOn(SQLite::Database& db) {
+    const int64_t eaten = db.execAndGet("SELECT prey_count FROM player_state").getInt64();
+    return db.execAndGet("SELECT sum(prey_count) FROM meats").getInt64() == eaten &&
+           db.execAndGet("SELECT count(*) FROM deployed_meats").getInt64() == GRILL - eaten;
+}
+
+std::string joined(const testing_support::LogCapture& log) {
+    std::string text;
+    for (const std::string& line : log.lines()) text += line + "\n";
+    return text;
+}
+
+std::string savedNow() {
+    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE, 0, "unix");
+    return savedOn(db);
+}
+
+class ModelLockTest : public ModelTest, public ::testing::WithParamInterface<Refusal::Kind> {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -31,6 +74,7 @@ protected:
     }
 
     static TimeManager* gameClock() { return EntityManager::getInstance().get_time_manager(); }
+    static Qel::SaveData& save() { return *Qel::SaveData::inUse(); }
 
     // Ten seconds of play, a meat taken every two from the first half second (before the clock's
     // first save); `each` runs after every frame.
@@ -45,15 +89,7 @@ protected:
         }
     }
 
-    // The file: the player's count, vitality, power and time | the kind's count | the grill.
-    static std::string saved() {
-        return savedText("SELECT prey_count || ',' || vitality || ',' || women_power || ',' || game_play_time "
-                         "FROM player_state") +
-               "|" + std::to_string(savedInt("SELECT prey_count FROM meats WHERE code = '001'")) + "|" +
-               savedText("SELECT ifnull(group_concat(sequence), '') FROM "
-                         "(SELECT sequence FROM deployed_meats ORDER BY sequence)");
-    }
-    // What the game shows, in the same shape.
+    // What the game shows, in the file's shape.
     std::string shown() const {
         const PlayerState* p = player();
         std::string grill;
@@ -64,62 +100,87 @@ protected:
                std::to_string(p->get_women_power()) + "," + std::to_string(p->get_game_play_time()) + "|" +
                std::to_string(taken) + "|" + grill;
     }
-    // The file's rows agree with each other: every meat eaten is counted for the player and
-    // the kind, and is off the grill.
-    static bool whole() {
-        const int64_t eaten = savedPlayer("prey_count");
-        return savedInt("SELECT prey_count FROM meats WHERE code = '001'") == eaten &&
-               grillRows() == GRILL - eaten;
-    }
 
     int taken = 0;
 };
 
-TEST_P(ModelLockTest, TheFileKeepsTheLastWholeStateAndHoldsWhatTheGameShowedOnceTheLockIsFree) {
-    const std::string before = saved();
+TEST_P(ModelLockTest, TheFileHoldsAWholeStateOnEveryFrameAndWhatTheGameShowedOnceTheCauseIsGone) {
+    const std::string before = savedNow();
     testing_support::LogCapture log;
-    {
-        HeldLock lock(GetParam());
-        playTakingMeats([&] {
-            ASSERT_EQ(saved(), before);
-            ASSERT_TRUE(whole());
-        });
-        EXPECT_EQ(taken, 5);
-        EXPECT_EQ(player()->get_prey_count(), 5);
-        EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
-
-        // Going to the background and back re-reads the player row: it is what the game saved.
-        const std::string shownBefore = shown();
-        EXPECT_TRUE(player()->firstInitializeIsSucceed());
-        EXPECT_EQ(shown(), shownBefore);
-        EXPECT_EQ(Meat("001").get_prey_count(), 5);
-    }
-    harness.frames(3, 0.1f);
-    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
-    EXPECT_EQ(saved(), shown());
-    EXPECT_EQ(saved(), "5,70,25,100010|5|");
-    EXPECT_EQ(log.count("save data locked by another program, saving deferred: "), 1);
-    EXPECT_EQ(log.count("save data written again: "), 1);
-    EXPECT_EQ(log.count("exception: "), 0);
-}
-
-TEST_P(ModelLockTest, AGameThatEndsWhileTheLockIsHeldLeavesTheLastWholeState) {
-    const std::string before = saved();
-    const int exit = testing_support::VfsShim::runDyingAtWrite(0, [this] {
-        HeldLock lock(GetParam());
-        playTakingMeats([] {});
-        if (!Qel::SaveDataTransaction::isDeferred() || taken != 5) _exit(1);
-        // The game ends here, the lock still held.
+    Refusal refusal(GetParam());
+    refusal.start();
+    playTakingMeats([&] {
+        ASSERT_EQ(refusal.read(savedOn), before);
+        ASSERT_TRUE(refusal.read(wholeOn));
     });
-    ASSERT_EQ(exit, 0);
-    EXPECT_EQ(saved(), before);
-    EXPECT_TRUE(whole());
-    EXPECT_EQ(savedText("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(player()->get_prey_count(), 5);
+    EXPECT_TRUE(save().hasKeptSaves());
+
+    // Going to the background and back re-reads the player row: it is what the game saved.
+    const std::string shownBefore = shown();
+    EXPECT_TRUE(player()->firstInitializeIsSucceed());
+    EXPECT_EQ(shown(), shownBefore);
+    EXPECT_EQ(Meat("001").get_prey_count(), 5);
+
+    refusal.end();
+    play(1.0, 1.0f / 30);
+    EXPECT_FALSE(save().hasKeptSaves());
+    EXPECT_EQ(savedNow(), shown());
+    EXPECT_EQ(savedNow(), "5,70,25,100011|5|");
+    EXPECT_EQ(log.count(KEPT), 1) << joined(log);
+    EXPECT_EQ(log.count(WRITTEN), 1) << joined(log);
+    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModelLockTest, ::testing::Values(HeldLock::READER, HeldLock::WRITER),
-                         [](const ::testing::TestParamInfo<HeldLock::Kind>& info) {
-                             return std::string(HeldLock::name(info.param));
+// The game ends while the file refuses; the owner's last try at the end meets a disk that
+// fills after the first page written: the file holds the last whole state, never a part.
+TEST_P(ModelLockTest, AGameThatEndsWhileTheFileRefusesLeavesTheLastWholeState) {
+    const std::string before = savedNow();
+    // The application's owner of the save, which ends with the game, in a process of its own.
+    auto owner = std::make_unique<Qel::SaveData>();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        engine::setLogSink([](const std::string&) {});
+        Refusal refusal(GetParam());
+        refusal.start();
+        playTakingMeats([] {});
+        if (!save().hasKeptSaves() || taken != 5) _exit(1);
+        refusal.end();
+        testing_support::VfsShim full;
+        full.failDatabaseWrites(SQLITE_FULL, 1);
+        owner.reset();  // the game ends here: its owner of the save tries the file once more
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ASSERT_EQ(exit, 0);
+    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE);
+    EXPECT_EQ(savedOn(db), before);
+    EXPECT_TRUE(wholeOn(db));
+    EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+}
+
+// The quit question is answered after the cause is gone and before any frame retried: the
+// kept saves are written before the game ends.
+TEST_P(ModelLockTest, QuittingWritesTheKeptSavesFirst) {
+    Refusal refusal(GetParam());
+    refusal.start();
+    playTakingMeats([] {});
+    ASSERT_TRUE(save().hasKeptSaves());
+    refusal.end();
+    NativeEntryPoints::quitApplication();
+    EXPECT_FALSE(save().hasKeptSaves());
+    EXPECT_EQ(savedNow(), shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ModelLockTest,
+                         ::testing::Values(Refusal::EXCLUSIVE, Refusal::READER, Refusal::WRITER, Refusal::DISK_FULL,
+                                           Refusal::IO_ERROR),
+                         [](const ::testing::TestParamInfo<Refusal::Kind>& info) {
+                             return std::string(Refusal::name(info.param));
                          });
 
 }  // namespace

@@ -146,10 +146,10 @@ TEST_F(LifecycleTest, BackgroundWritesTheSavesKeptBackForALockThatIsFree) {
         testing_support::HeldLock lock(testing_support::HeldLock::WRITER);
         player()->set_virtual_money(77);
         player()->save();
-        EXPECT_TRUE(Qel::SaveDataTransaction::isDeferred());
+        EXPECT_TRUE(app.getSaveData().hasKeptSaves());
     }
     app.applicationDidEnterBackground();
-    EXPECT_FALSE(Qel::SaveDataTransaction::isDeferred());
+    EXPECT_FALSE(app.getSaveData().hasKeptSaves());
     EXPECT_EQ(testing_support::savedInt("SELECT virtual_money FROM player_state"), 77);
     EXPECT_EQ(player()->get_virtual_money(), 77);
 }

@@ -54,6 +54,14 @@ public:
     void dieAtWrite(int n) { _dieAt = n > 0 ? _writes + n : -1; }
     int writes() const { return _writes; }
 
+    // From now on, after `after` more of them, every write to a database file itself (not its
+    // journal), which SQLite makes at a commit, fails with `code` (SQLITE_FULL: a full disk;
+    // SQLITE_IOERR_WRITE: an I/O error) and writes nothing; SQLITE_OK lets them through again.
+    void failDatabaseWrites(int code, int after = 0) {
+        _failWith = code;
+        _failAfter = after;
+    }
+
     // Runs `action` in a child process that dies at its n-th write (with 0, at none),
     // silently. Returns the child's exit code (0 when the action ran to its end,
     // CRASH_EXIT_CODE when it died), or -1 when it could not be run or did not exit.
@@ -125,7 +133,9 @@ private:
         return real->xClose(file);
     }
     static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-        active()->aboutToWrite();
+        VfsShim* self = active();
+        if (self->_failWith != SQLITE_OK && self->_paths.count(file) && self->_failAfter-- <= 0) return self->_failWith;
+        self->aboutToWrite();
         return realOf(file)->xWrite(file, data, amount, offset);
     }
     static int truncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -155,6 +165,8 @@ private:
     std::map<std::string, int> _most;
     int _writes = 0;
     int _dieAt = -1;
+    int _failWith = SQLITE_OK;
+    int _failAfter = 0;
 };
 
 // SQLite's integrity check of the file at `path`, opened read-write as the game opens it, so
