@@ -88,7 +88,7 @@ public:
     }
     // The table rewritten: its statements in order, the first one emptying it.
     void rewrite(const std::string& table, std::vector<SqlWrite> statements) {
-        _writes.push_back({RecordedWrite::REWRITE, SaveRows::whole(table), std::move(statements)});
+        _writes.push_back({RecordedWrite::REWRITE, SaveRows::whole(table), std::move(statements), std::nullopt});
     }
 
     const std::vector<RecordedWrite>& writes() const { return _writes; }
@@ -97,7 +97,7 @@ private:
     void record(RecordedWrite::Kind kind, const SaveRows& rows, std::string sql, std::vector<SqlValue> values) {
         std::vector<SqlWrite> statements;
         statements.push_back({std::move(sql), std::move(values)});
-        _writes.push_back({kind, rows, std::move(statements)});
+        _writes.push_back({kind, rows, std::move(statements), std::nullopt});
     }
     std::vector<RecordedWrite> _writes;
 };
