@@ -6,6 +6,7 @@
 #include "CollectionMenDialog.h"
 #include "CollectionModel.h"
 #include "GirlSprite.h"
+#include "MenSprite.h"
 #include "MeatJurneyDialog.h"
 #include "NativeButtonUtils.h"
 #include "PurchaseDialog.h"
@@ -201,6 +202,29 @@ TEST_F(SceneTest, ThePowerArrowLeavesTheBeautyGaugeReadable) {
             EXPECT_NEAR((left + right) / 2, meter.getMidX(), 1.0f);
         });
     EXPECT_EQ(pictures, 2u);
+}
+
+// A visiting man stands behind the girl's right edge, under the camera and grill-change
+// buttons and the grill: once he has come in, his word is seen whole.
+TEST_F(SceneTest, AVisitingMansWordIsNotHiddenBehindTheGirl) {
+    show("UPDATE player_state SET next_visit_men_time = 0;");
+    EventLog visits({MainGameModel::NOTICE_VISIT_MEN});
+    for (int i = 0; i < 30 * 25 && visits.events().empty(); ++i) play(Harness::FRAME, Harness::FRAME);
+    ASSERT_EQ(visits.events().size(), 1u);
+    harness.advance(1.05);
+    const std::vector<MenSprite*> men = nodesOf<MenSprite>();
+    ASSERT_EQ(men.size(), 1u);
+    const std::set<std::pair<int, int>> word = wordPixels(men[0]);
+    ASSERT_GT(word.size(), 100u) << "he carries his word";
+    for (int tag : {MainGameScene::GIRL_TAG, MainGameScene::CAMERA_BUTTON_TAG, MainGameScene::REPLACE_GRILL_BUTTON_TAG,
+                    MainGameScene::GRILL_BASE_TAG}) {
+        SCOPED_TRACE(tag);
+        ASSERT_GT(node(tag)->getLocalZOrder(), men[0]->getLocalZOrder());
+        const engine::Rect over = testing_support::worldBox(node(tag));
+        for (const auto& [x, y] : word) {
+            ASSERT_FALSE(over.containsPoint(engine::Vec2(x + 0.5f, y + 0.5f))) << "hidden at " << x << "," << y;
+        }
+    }
 }
 
 // Each button on a finished tap: the screens it leaves for (disabled at once, so a second tap
