@@ -237,7 +237,7 @@ class CaptionTest(unittest.TestCase):
         (r"fever2\.png", "金のごはん/フィーバー!", 1),
         (r"rice_fever\.png", "ごはん/フィーバー!", 1),
         (r"rice_fever_2\.png", "金のごはん/フィーバー!", 1),
-        (r"rice_feverBG\.png", "金の/ごはん/フィーバー", 1),
+        (r"rice_feverBG\.png", "金のごはん/フィーバー", 1),
         (r"ending\.png", "ゲームクリア！/おめでとう！//また第1話から/新しく始まります", 1),
         (r"p_comingsoon\.png", "？？？？？？", 1),
     ]
