@@ -6,6 +6,7 @@
 #include "CollectionMenDialog.h"
 #include "CollectionModel.h"
 #include "GirlSprite.h"
+#include "MenSprite.h"
 #include "MeatJurneyDialog.h"
 #include "NativeButtonUtils.h"
 #include "PurchaseDialog.h"
@@ -13,6 +14,7 @@
 #include "SceneManager.h"
 #include "SingleButtonDialog.h"
 #include "SoundUtils.h"
+#include "SpritePixels.h"
 #include "TalkHistoryDialog.h"
 #include "TelevisionSprite.h"
 #include "UnlockModel.h"
@@ -20,6 +22,12 @@
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
 
 namespace home_tests {
 namespace {
@@ -127,6 +135,96 @@ TEST_F(SceneTest, OneArrowWhateverTheHighlightsBeforeIt) {
     EXPECT_EQ(power->getLocalZOrder(), 100000);
     EXPECT_EQ(node(MainGameScene::REPLACE_GRILL_BUTTON_TAG)->getLocalZOrder(), 100000);
     EXPECT_TRUE(dynamic_cast<engine::ui::Button*>(node(MainGameScene::REPLACE_GRILL_BUTTON_TAG))->isEnabled());
+}
+
+// The pixels of a placeholder picture that stand out from its fill and its darker border:
+// the word it carries, in world pixels.
+std::set<std::pair<int, int>> wordPixels(const engine::Sprite* picture) {
+    using Colour = std::tuple<int, int, int>;
+    std::map<Colour, size_t> counts;
+    testing_support::forEachShownPixel(picture, [&](const engine::Vec2&, const unsigned char* c) {
+        ++counts[Colour(c[0], c[1], c[2])];
+    });
+    Colour fill;
+    size_t most = 0;
+    for (const auto& [colour, n] : counts) {
+        if (n > most) std::tie(fill, most) = std::tie(colour, n);
+    }
+    const float f[3] = {float(std::get<0>(fill)), float(std::get<1>(fill)), float(std::get<2>(fill))};
+    std::set<std::pair<int, int>> word;
+    testing_support::forEachShownPixel(picture, [&](const engine::Vec2& p, const unsigned char* c) {
+        // Distance from the line between the fill and the border (0.55 of the fill).
+        float best = 1e9f;
+        for (int step = 0; step <= 20; ++step) {
+            const float k = 1.0f - 0.45f * static_cast<float>(step) / 20.0f;
+            float d = 0;
+            for (int i = 0; i < 3; ++i) d += (c[i] - k * f[i]) * (c[i] - k * f[i]);
+            best = std::min(best, d);
+        }
+        if (c[3] != 0 && best > 64.0f * 64.0f) word.insert({int(std::floor(p.x)), int(std::floor(p.y))});
+    });
+    return word;
+}
+
+// The women-power highlight hangs the arrow under the meter, over the beauty gauge of the
+// row below (the tutorial of every round's first stage). In each picture of its blinking, what
+// can be seen of it points up at the meter and covers neither the gauge's name nor its rank.
+TEST_F(SceneTest, ThePowerArrowLeavesTheBeautyGaugeReadable) {
+    show();
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("notice_tutorial_highlight_power");
+    auto* arrow = dynamic_cast<engine::Sprite*>(node(MainGameScene::TUTORIAL_ARROW_TAG));
+    ASSERT_NE(arrow, nullptr);
+    engine::Label* rank = scene()->getBeautyLabel();
+    ASSERT_NE(rank, nullptr);
+    ASSERT_EQ(rank->getString(), "Lv.1");
+    auto* cover = dynamic_cast<engine::Sprite*>(rank->getParent());
+    ASSERT_TRUE(shows(cover, "p_meter6_1.png"));
+    const std::set<std::pair<int, int>> name = wordPixels(cover);
+    ASSERT_GT(name.size(), 100u) << "the gauge carries its name";
+    const engine::Rect rankBox = testing_support::worldBox(rank);
+    const engine::Rect meter = testing_support::worldBox(node(MainGameScene::TOP_BAR_RIGHT_TAG));
+
+    const size_t pictures = testing_support::forEachPictureShown(
+        arrow, 1.0, 0.25, [&](double seconds) { play(seconds, Harness::FRAME); },
+        [&] {
+            const std::vector<engine::Vec2> seen = testing_support::opaquePixels(arrow);
+            ASSERT_FALSE(seen.empty()) << "the arrow shows nothing";
+            float left = 1e9f, right = -1e9f, top = -1e9f;
+            for (const engine::Vec2& p : seen) {
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                top = std::max(top, p.y);
+                ASSERT_FALSE(rankBox.containsPoint(p)) << "the arrow covers the rank at " << p.x << "," << p.y;
+                ASSERT_EQ(name.count({int(std::floor(p.x)), int(std::floor(p.y))}), 0u)
+                    << "the arrow covers the gauge's name at " << p.x << "," << p.y;
+            }
+            EXPECT_LT(top, meter.getMinY());
+            EXPECT_NEAR((left + right) / 2, meter.getMidX(), 1.0f);
+        });
+    EXPECT_EQ(pictures, 2u);
+}
+
+// A visiting man stands behind the girl's right edge, under the camera and grill-change
+// buttons and the grill: once he has come in, his word is seen whole.
+TEST_F(SceneTest, AVisitingMansWordIsNotHiddenBehindTheGirl) {
+    show("UPDATE player_state SET next_visit_men_time = 0;");
+    EventLog visits({MainGameModel::NOTICE_VISIT_MEN});
+    for (int i = 0; i < 30 * 25 && visits.events().empty(); ++i) play(Harness::FRAME, Harness::FRAME);
+    ASSERT_EQ(visits.events().size(), 1u);
+    harness.advance(1.05);
+    const std::vector<MenSprite*> men = nodesOf<MenSprite>();
+    ASSERT_EQ(men.size(), 1u);
+    const std::set<std::pair<int, int>> word = wordPixels(men[0]);
+    ASSERT_GT(word.size(), 100u) << "he carries his word";
+    for (int tag : {MainGameScene::GIRL_TAG, MainGameScene::CAMERA_BUTTON_TAG, MainGameScene::REPLACE_GRILL_BUTTON_TAG,
+                    MainGameScene::GRILL_BASE_TAG}) {
+        SCOPED_TRACE(tag);
+        ASSERT_GT(node(tag)->getLocalZOrder(), men[0]->getLocalZOrder());
+        const engine::Rect over = testing_support::worldBox(node(tag));
+        for (const auto& [x, y] : word) {
+            ASSERT_FALSE(over.containsPoint(engine::Vec2(x + 0.5f, y + 0.5f))) << "hidden at " << x << "," << y;
+        }
+    }
 }
 
 // Each button on a finished tap: the screens it leaves for (disabled at once, so a second tap

@@ -22,8 +22,8 @@
 #include "UnlockSceneCommonUI.h"
 #include "AutostretchLabel.h"
 #include "ArrowSprite.h"
+#include "SpritePixels.h"
 #include "engine/Label.h"
-#include "engine/Texture2D.h"
 #include "shop_support.h"
 
 namespace {
@@ -432,41 +432,29 @@ TEST_F(ShopScreensTest, TheMeatTutorialArrowPointsAtTheMeatBelowItsPrice) {
     }
     ASSERT_NE(price, nullptr);
 
-    auto worldBox = [](const engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
-        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-    };
+    using testing_support::worldBox;
     const engine::Rect priceBox = worldBox(price);
     const engine::Rect nextPanel = worldBox(list->getPanelList().at(2));
     const engine::Rect meatBox = worldBox(meat);
 
-    const engine::Rect frame = arrow->getTextureRect();
-    const std::vector<unsigned char>& pixels = arrow->getTexture()->getPixels();
-    const int stride = arrow->getTexture()->getPixelsWide();
-    ASSERT_FALSE(pixels.empty());
-    size_t seen = 0;
-    float left = 1e9f, right = -1e9f, top = -1e9f;
-    for (int py = 0; py < static_cast<int>(frame.size.height); ++py) {
-        for (int px = 0; px < static_cast<int>(frame.size.width); ++px) {
-            const size_t at = (static_cast<size_t>(frame.origin.y + py) * stride + static_cast<size_t>(frame.origin.x + px)) * 4;
-            if (pixels.at(at + 3) == 0) continue;
-            float x = px + 0.5f, y = frame.size.height - py - 0.5f;
-            if (arrow->isFlippedX()) x = frame.size.width - x;
-            if (arrow->isFlippedY()) y = frame.size.height - y;
-            const engine::Vec2 p = arrow->convertToWorldSpace(engine::Vec2(x, y));
-            ++seen;
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::max(top, p.y);
-            ASSERT_FALSE(priceBox.containsPoint(p)) << "the arrow covers the price at " << p.x << "," << p.y;
-            ASSERT_FALSE(nextPanel.containsPoint(p)) << "the next panel covers the arrow at " << p.x << "," << p.y;
-        }
-    }
-    ASSERT_GT(seen, 0u) << "the arrow shows nothing";
-    EXPECT_LT(top, priceBox.getMinY());
-    EXPECT_NEAR((left + right) / 2, meatBox.getMidX(), 1.0f);
+    // Each picture of its blinking, not only the one shown now.
+    const size_t pictures = testing_support::forEachPictureShown(
+        arrow, 1.0, 0.25, [&](double seconds) { h.advance(seconds); },
+        [&] {
+            const std::vector<engine::Vec2> seen = testing_support::opaquePixels(arrow);
+            ASSERT_FALSE(seen.empty()) << "the arrow shows nothing";
+            float left = 1e9f, right = -1e9f, top = -1e9f;
+            for (const engine::Vec2& p : seen) {
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                top = std::max(top, p.y);
+                ASSERT_FALSE(priceBox.containsPoint(p)) << "the arrow covers the price at " << p.x << "," << p.y;
+                ASSERT_FALSE(nextPanel.containsPoint(p)) << "the next panel covers the arrow at " << p.x << "," << p.y;
+            }
+            EXPECT_LT(top, priceBox.getMinY());
+            EXPECT_NEAR((left + right) / 2, meatBox.getMidX(), 1.0f);
+        });
+    EXPECT_EQ(pictures, 2u);
 }
 
 TEST_F(ShopScreensTest, BuyingAMeatRebuildsOnlyItsCategoryPanel) {

@@ -214,6 +214,69 @@ class CoverageTest(unittest.TestCase):
         self.check(names_in_tree(os.path.join(SOURCE_DIR, "resources", "sql"), (".sql",), sql_string_literals))
 
 
+class CaptionTest(unittest.TestCase):
+    """The placeholders of pictures whose real art carries words carry those words, and draw
+    them: a player can tell what each picture stands for."""
+
+    # A pattern of picture or frame names (the file name, without its folder), the caption
+    # each of them carries ("/" breaks the line, as in the manifest), and how many there are.
+    CAPTIONS = [
+        (r"p_rice\.png", "ごはん", 1),
+        (r"p_rice2\.png", "金の/ごはん", 1),
+        (r"cutin_smaho\.png", "スマホ/ブルブル…", 1),
+        (r"p_Unlock2\.png", "？/未解放", 1),
+        (r"p_sharerice0[12]\.png", "一緒に/撮ろう！", 2),
+        # The girl's pictures, as single pictures and as frames of her sheet: standing, the
+        # blink, and the two of her eating.
+        (r"chr_lady\d{3}_1\.png", "にこっ", 60),
+        (r"chr_lady\d{3}_2\.png", "ぱちっ", 60),
+        (r"chr_lady\d{3}_3\.png", "あーん", 60),
+        (r"chr_lady\d{3}_4\.png", "もぐもぐ", 60),
+        (r"chr_boy\d{3}_1\.png", "男性", 60),
+        (r"fever\.png", "フィーバー!", 1),
+        (r"fever2\.png", "金のごはん/フィーバー!", 1),
+        (r"rice_fever\.png", "ごはん/フィーバー!", 1),
+        (r"rice_fever_2\.png", "金のごはん/フィーバー!", 1),
+        (r"rice_feverBG\.png", "金のごはん/フィーバー", 1),
+        (r"ending\.png", "ゲームクリア！/おめでとう！//また第1話から/新しく始まります", 1),
+        (r"p_comingsoon\.png", "？？？？？？", 1),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.manifest = manifest.load(os.path.join(ART_DIR, "manifest.txt"))
+        import generate
+        cls.generate = generate
+
+    def entries(self):
+        for p in self.manifest.pictures:
+            yield os.path.basename(p.path), p
+        for sheet in self.manifest.sheets:
+            for f in sheet.frames:
+                yield f.name, f
+
+    def drawn_caption(self, name, entry):
+        """Pixels the caption adds to its placeholder."""
+        args = (entry.width, entry.height, name, entry.colour)
+        with_caption = self.generate.placeholder_tile(*args, entry.caption, entry.caption_box, entry.body)
+        without = self.generate.placeholder_tile(*args, None, None, entry.body)
+        a, b = with_caption.tobytes(), without.tobytes()
+        return sum(1 for i in range(0, len(a), 4) if a[i:i + 4] != b[i:i + 4])
+
+    def test_pictures_with_words_carry_them(self):
+        entries = list(self.entries())
+        for pattern, caption, count in self.CAPTIONS:
+            with self.subTest(pattern=pattern):
+                found = [(name, e) for name, e in entries if re.fullmatch(pattern, name)]
+                self.assertEqual(len(found), count)
+                for name, entry in found:
+                    self.assertEqual(entry.caption, caption.replace("/", "\n"), name)
+                # Drawn large enough to read: at least a 12-pixel square per character.
+                name, entry = found[0]
+                letters = len(caption.replace("/", ""))
+                self.assertGreater(self.drawn_caption(name, entry), letters * 12 * 12 // 4, name)
+
+
 # ---- The generator -----------------------------------------------------------------------------
 
 SMALL_MANIFEST = """
