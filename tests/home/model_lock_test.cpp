@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -133,34 +134,49 @@ TEST_P(ModelLockTest, TheFileHoldsAWholeStateOnEveryFrameAndWhatTheGameShowedOnc
     EXPECT_EQ(log.count("exception: "), 0) << joined(log);
 }
 
-// The game ends while the file refuses; the owner's last try at the end meets a disk that
-// fills after the first page written: the file holds the last whole state, never a part.
-TEST_P(ModelLockTest, AGameThatEndsWhileTheFileRefusesLeavesTheLastWholeState) {
+// The game ends while the file refuses; at the owner's last try the cause is gone, but the
+// disk fills after the first pages written, wherever that falls: the file holds a whole state,
+// the last one from before or the game's, never a part.
+TEST_P(ModelLockTest, AGameThatEndsWhileTheFileRefusesLeavesAWholeState) {
+    const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
     const std::string before = savedNow();
-    // The application's owner of the save, which ends with the game, in a process of its own.
-    auto owner = std::make_unique<Qel::SaveData>();
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        engine::setLogSink([](const std::string&) {});
-        Refusal refusal(GetParam());
-        refusal.start();
-        playTakingMeats([] {});
-        if (!save().hasKeptSaves() || taken != 5) _exit(1);
-        refusal.end();
-        testing_support::VfsShim full;
-        full.failDatabaseWrites(SQLITE_FULL, 1);
-        owner.reset();  // the game ends here: its owner of the save tries the file once more
-        _exit(0);
+    std::filesystem::copy_file(path, path + ".before");
+    bool sawBefore = false;
+    bool sawAfter = false;
+    for (int pages = 0; pages <= 16; ++pages) {
+        SCOPED_TRACE("pages written before the disk is full: " + std::to_string(pages));
+        // The application's owner of the save, which ends with the game, in a process of its own.
+        auto owner = std::make_unique<Qel::SaveData>();
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            engine::setLogSink([](const std::string&) {});
+            Refusal refusal(GetParam());
+            refusal.start();
+            playTakingMeats([] {});
+            if (!save().hasKeptSaves() || taken != 5) _exit(1);
+            refusal.end();
+            testing_support::VfsShim full;
+            full.failDatabaseWrites(SQLITE_FULL, pages);
+            owner.reset();  // the game ends here: its owner of the save tries the file once more
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        {
+            SQLite::Database db(path, SQLite::OPEN_READWRITE);
+            EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+            EXPECT_TRUE(wholeOn(db)) << savedOn(db);
+            const std::string found = savedOn(db);
+            sawBefore = sawBefore || found == before;
+            sawAfter = sawAfter || found == "5,70,25,100010|5|";
+            EXPECT_TRUE(found == before || found == "5,70,25,100010|5|") << found;
+        }
+        std::filesystem::copy_file(path + ".before", path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(path + "-journal");
     }
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ASSERT_EQ(exit, 0);
-    SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE);
-    EXPECT_EQ(savedOn(db), before);
-    EXPECT_TRUE(wholeOn(db));
-    EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_TRUE(sawBefore && sawAfter) << "the disk must have filled both during and after the last save";
 }
 
 // The quit question is answered after the cause is gone and before any frame retried: the
