@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "SdlAudio.h"
+#include "SdlBoxPlacement.h"
 #include "SdlRenderer.h"
 #include "SdlText.h"
 #include "engine/Application.h"
@@ -238,7 +239,14 @@ void SdlBackend::runModal(const std::function<void()>& modal) {
 
 int SdlBackend::showMessageBox(const SDL_MessageBoxData& box, int* button) {
     int result = -1;
-    runModal([&] { result = _messageBoxShower ? _messageBoxShower(box, button) : SDL_ShowMessageBox(&box, button); });
+    runModal([&] {
+        if (_messageBoxShower) {
+            result = _messageBoxShower(box, button);
+            return;
+        }
+        SdlBoxPlacement overTheGame(box.window);
+        result = SDL_ShowMessageBox(&box, button);
+    });
     return result;
 }
 
