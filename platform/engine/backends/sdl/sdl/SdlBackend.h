@@ -13,7 +13,9 @@
 //
 // Message boxes (the engine's MessageBox and the host's quit question) go through
 // showMessageBox; without a display (the offscreen driver) nobody could answer one, so the
-// engine's box is only logged unless a shower that answers is set.
+// engine's box is only logged unless a shower that answers is set. A box has the window for
+// parent and shows over it (on an X server without a window manager SdlBoxPlacement puts it
+// there).
 //
 // Notices: showNotice lays a short text over the presented frames, at the top edge in the
 // middle (clear of the screens' buttons), for NOTICE_SECONDS of the frame clock (the dt given
