@@ -92,6 +92,7 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& options,
         } else if (name == "--size") {
             if (!value(text)) return false;
             if (!readSize(text, options.width, options.height)) return bad(text, "WIDTHxHEIGHT in pixels, e.g. 640x1136");
+            options.sizeGiven = true;
         } else if (name == "--seconds") {
             if (!value(text)) return false;
             if (!readNumber(text, options.seconds) || options.seconds <= 0) return bad(text, "a number of seconds above 0");
@@ -118,7 +119,8 @@ std::string usage(const std::string& program, const std::string& defaultServer) 
            "  --server URL       the game server's base address, ending in \"/\"\n"
            "                     (default: " + defaultServer + ")\n"
            "  --resources DIR    the resource root (default: the build tree's)\n"
-           "  --size WxH         the window's size in pixels (default 640x1136)\n"
+           "  --size WxH         the window's size in pixels (default 640x1136, or the largest\n"
+           "                     of that shape that fits the screen)\n"
            "  --headless         no window: frames as fast as possible on a virtual clock; a\n"
            "                     screenshot shows what the window would\n"
            "  --seconds N        stop after N seconds of game time\n"

@@ -17,6 +17,7 @@ struct DesktopOptions {
     std::string server;     // empty: the compiled-in server base
     std::string resources;  // empty: the build tree's resource root
     int width = 640, height = 1136;
+    bool sizeGiven = false;  // --size: the window keeps this size even where it does not fit
     bool headless = false;
     double seconds = 0;  // 0: no limit
     std::string screenshot;

@@ -285,6 +285,7 @@ int main(int argc, char** argv) {
             quietAudioLibrary();
             engine::sdl::SdlOptions sdlOptions;
             sdlOptions.title = TITLE;
+            sdlOptions.fitToDisplay = !options.sizeGiven;
             window = std::make_unique<engine::sdl::SdlBackend>(sdlOptions);
             if (!window->init()) {
                 std::fprintf(stderr, "game: no window: %s (try --headless)\n", window->getError().c_str());

@@ -1,15 +1,22 @@
 // A returning player's launch against the real game server on loopback, onto the home screen
-// and into play: a meat appears on the grill, a tap takes it, and the save database shows it.
+// and into play: a meat appears on the grill, a tap takes it, and the save database shows it;
+// a share from the evolution dialog gives its rice in the same session.
 #include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../shell/widgets_fixture.h"
 
 #include "EvolutionResultDialog.h"
+#include "FaultyProxy.h"
 #include "InvestRiceDialog.h"
 #include "MainGameScene.h"
 #include "MeatSprite.h"
 #include "SnsButtonBar.h"
 #include "SocialUtils.h"
+#include "TimeCorrectionLayer.h"
+#include "UrlParam.h"
 #include "engine/Label.h"
 #include "host/DesktopHost.h"
 #include "loopback_game.h"
@@ -20,6 +27,7 @@ using namespace shell_tests;
 using e2e_support::LoopbackGameTest;
 using e2e_support::buttonShowing;
 using e2e_support::savedInt;
+using testing_support::FaultyProxy;
 using widgets_test::findFirst;
 
 const std::string UUID = "7b0c4e2a-9d13-4f6e-a85b-1c2d3e4f5a6b";
@@ -40,6 +48,44 @@ class HomeE2eTest : public LoopbackGameTest {
 protected:
     // Away for half a minute, the next meat due 2 s into play.
     void placeReturningPlayer() { LoopbackGameTest::placeReturningPlayer(UUID, SERVER_TIME + 2); }
+
+    static constexpr int TWITTER = 1;  // the share bar's button
+
+    // A player one vitality short of her first evolution takes a meat and evolves; the
+    // evolution dialog shows. The game talks to the server through `proxy`.
+    void evolveBehindProxy(host::HostOptions options) {
+        options.browserPath = "";
+        desktop = std::make_unique<host::DesktopHost>(platform, entries, options);
+        const std::string base = UrlParam::SERVER_BASE;
+        proxy = std::make_unique<FaultyProxy>(std::stoi(base.substr(base.rfind(':') + 1)));
+        shell_tests::pointServerAt(proxy->base());
+        // A fresh meat of the grill gives more than the one vitality missing.
+        LoopbackGameTest::placeReturningPlayer(UUID, SERVER_TIME + 2, "UPDATE player_state SET vitality = 14;");
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        ASSERT_TRUE(harness.runUntil([] { return homeScreen() != nullptr && mainLayerName() == "MainGameScene"; }));
+        ASSERT_TRUE(harness.runUntil([] { return firstMeat() != nullptr; }));
+        harness.advance(0.5);
+        ASSERT_TRUE(harness.tap(firstMeat()));
+        ASSERT_TRUE(harness.runUntil([] { return evolutionDialog() != nullptr; }));
+    }
+    static EvolutionResultDialog* evolutionDialog() { return findFirst<EvolutionResultDialog>(homeScreen()); }
+    static bool backInPlay() { return shell_tests::firstNodeOf<TimeCorrectionLayer>(shell_tests::shownScene()) == nullptr; }
+    void tapShare(EvolutionResultDialog* dialog) {
+        auto* bar = dynamic_cast<SnsButtonBar*>(dialog->getPanel()->getChildByTag(EvolutionResultDialog::SNS_BAR_TAG));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(harness.tap(buttonShowing(bar, bar->getSnsButtonFileName(TWITTER, false))));
+    }
+    void expectTheRiceOnce() {
+        EXPECT_TRUE(harness.runUntil([] { return findFirst<InvestRiceDialog>(homeScreen()) != nullptr; }))
+            << "no rice in this session";
+        EXPECT_EQ(Qel::SocialUtils::getIncentiveType(), Qel::INCENTIVE_TYPE_NONE) << "granted once";
+        EXPECT_EQ(platform.notices(), std::vector<std::string>{host::DesktopHost::shareNotice("Twitter")});
+    }
+
+    host::MemoryPlatform platform;
+    host::GameEntryPoints entries;
+    std::unique_ptr<host::DesktopHost> desktop;
+    std::unique_ptr<FaultyProxy> proxy;
 };
 
 TEST_F(HomeE2eTest, AReturningPlayerTakesTheFirstMeatThatAppears) {
@@ -76,36 +122,40 @@ TEST_F(HomeE2eTest, AReturningPlayerTakesTheFirstMeatThatAppears) {
 
 // The evolution dialog's share on the desktop: the host's simulated social app reports itself
 // opened and the game goes there and back, so the rice it promised comes in this session,
-// once the dialog is closed, not at the next start.
+// once the dialog is closed, not at the next start. Coming back asks the server for the time
+// again, behind an overlay that takes every touch until the answer is in; the share's cases
+// below make that answer, or the host's own, late in real time.
+
+// The server tells the time late after the return: the dialog's OK is tapped once the game
+// is back in play, as a player can (a tap on the overlay is not one on the dialog).
 TEST_F(HomeE2eTest, AShareFromTheEvolutionDialogGivesItsRiceInTheSameSession) {
-    host::MemoryPlatform platform;
-    host::GameEntryPoints entries;
-    host::HostOptions options;
-    options.browserPath = "";
-    host::DesktopHost desktop(platform, entries, options);
-    // One vitality short of her first evolution; a fresh meat of the grill gives more.
-    LoopbackGameTest::placeReturningPlayer(UUID, SERVER_TIME + 2, "UPDATE player_state SET vitality = 14;");
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
-    ASSERT_TRUE(harness.runUntil([] { return homeScreen() != nullptr && mainLayerName() == "MainGameScene"; }));
-    ASSERT_TRUE(harness.runUntil([] { return firstMeat() != nullptr; }));
-    harness.advance(0.5);
-    ASSERT_TRUE(harness.tap(firstMeat()));
-    ASSERT_TRUE(harness.runUntil([] { return findFirst<EvolutionResultDialog>(homeScreen()) != nullptr; }));
-    auto* dialog = findFirst<EvolutionResultDialog>(homeScreen());
-    auto* bar = dynamic_cast<SnsButtonBar*>(dialog->getPanel()->getChildByTag(EvolutionResultDialog::SNS_BAR_TAG));
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(harness.tap(buttonShowing(bar, bar->getSnsButtonFileName(1, false))));  // Twitter
+    ASSERT_NO_FATAL_FAILURE(evolveBehindProxy(host::HostOptions()));
+    EvolutionResultDialog* dialog = evolutionDialog();
+    proxy->set(FaultyProxy::Fault::LATE, std::chrono::milliseconds(300));
+    ASSERT_NO_FATAL_FAILURE(tapShare(dialog));
     ASSERT_TRUE(harness.runUntil([&] { return platform.trips() == 1; }));
-    harness.advance(1.0);
-    EXPECT_EQ(platform.notices(), std::vector<std::string>{host::DesktopHost::shareNotice("Twitter")});
+    EXPECT_FALSE(backInPlay()) << "the return asks for the time";
+    ASSERT_TRUE(harness.runUntil(backInPlay));
 
     // The evolution holds the home screen's rules until its dialog is closed.
-    ASSERT_EQ(findFirst<EvolutionResultDialog>(homeScreen()), dialog);
+    ASSERT_EQ(evolutionDialog(), dialog);
     EXPECT_EQ(findFirst<InvestRiceDialog>(homeScreen()), nullptr);
     ASSERT_TRUE(harness.tap(buttonShowing(dialog, "button_select001.png")));  // OK
-    EXPECT_TRUE(harness.runUntil([] { return findFirst<InvestRiceDialog>(homeScreen()) != nullptr; }))
-        << "no rice in this session";
-    EXPECT_EQ(Qel::SocialUtils::getIncentiveType(), Qel::INCENTIVE_TYPE_NONE) << "granted once";
+    expectTheRiceOnce();
+}
+
+// The host answers only after the player has closed the dialog: the rice still comes.
+TEST_F(HomeE2eTest, AShareTheHostAnswersAfterTheDialogClosedStillGivesItsRice) {
+    host::HostOptions slowHost;
+    slowHost.answerDelay = std::chrono::milliseconds(300);
+    ASSERT_NO_FATAL_FAILURE(evolveBehindProxy(slowHost));
+    ASSERT_NO_FATAL_FAILURE(tapShare(evolutionDialog()));
+    // The host's answers reach the game in a frame, so none has come by now.
+    ASSERT_TRUE(harness.tap(buttonShowing(evolutionDialog(), "button_select001.png")));  // OK
+    ASSERT_EQ(evolutionDialog(), nullptr);
+    ASSERT_EQ(platform.trips(), 0);
+    expectTheRiceOnce();
+    EXPECT_EQ(platform.trips(), 1);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "PurchaseUtils.h"
 #include "SocialUtils.h"
 #include "SystemUtils.h"
+#include "UrlParam.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -311,7 +312,8 @@ TEST_F(DesktopHostTest, SimulatedActionsAndTheClipboardShowANotice) {
          {host::DesktopHost::REVIEW_NOTICE}},
         {"store", [] { Qel::PurchaseUtils::callPurchaseApi(Qel::PurchaseUtils::PRODUCT_1500PT); },
          {host::DesktopHost::PURCHASE_NOTICE}},
-        {"web page without a browser", [] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/rule.html"); }, {}},
+        {"web page without a browser", [] { Qel::SocialUtils::openUrl("http://127.0.0.1:1/rule.html"); },
+         {host::DesktopHost::pageNotice("http://127.0.0.1:1/rule.html")}},
         {"score", [] { Qel::SocialUtils::postCountPreyMeat(3); }, {}},
         {"photo album", [&] { Qel::ImageUtils::saveToPhotoAlbum(picture); }, {host::DesktopHost::SAVE_IMAGE_NOTICE}},
         {"video", [] { Qel::AdsUtils::getInstance().playVideoAds(0); }, {host::DesktopHost::VIDEO_NOTICE}},
@@ -470,20 +472,41 @@ TEST_F(DesktopHostBrowserTest, ABrowserTheGameStartedDoesNotKeepItsDataDirectory
     waitpid(browser, nullptr, 0);
 }
 
-TEST_F(DesktopHostBrowserTest, WithoutXdgOpenTheAddressIsLogged) {
+// Without a browser to open it, each page the game opens (サポート, 利用規約 and クレジット of the
+// options, the review dialog's お問い合わせ) gives its address in a notice and in the log.
+TEST_F(DesktopHostBrowserTest, WithoutABrowserEveryPageGivesItsAddressInANotice) {
     makeBrowser(bin, /*executable=*/false);
-    for (const std::string& path : {std::string(), bin.path(), std::string("/nonexistent-dir")}) {
+    testing_support::TempDir broken;
+    std::ofstream(broken.file(host::DesktopHost::BROWSER)) << "not a program\n";  // no #!: exec refuses it
+    ASSERT_EQ(chmod(broken.file(host::DesktopHost::BROWSER).c_str(), 0755), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string logged;  // after the address
+    };
+    const Case cases[] = {
+        {"no PATH", "", "(no xdg-open found"},
+        {"not executable", bin.path(), "(no xdg-open found"},
+        {"no such folder", "/nonexistent-dir", "(no xdg-open found"},
+        {"cannot start", broken.path(), "(" + broken.file(host::DesktopHost::BROWSER) + " cannot start"},
+    };
+    for (const Case& c : cases) {
         host::HostOptions options = fast();
-        options.browserPath = path;
+        options.browserPath = c.path;
         start(options);
-        harness.clearLog();
-        Qel::SocialUtils::openUrl("http://127.0.0.1:1/credit.html");
-        EXPECT_TRUE(harness.logContains("host: launchBrowser http://127.0.0.1:1/credit.html (no xdg-open found"))
-            << "PATH " << path;
+        for (const std::string& page : {UrlParam::SUPPORT, UrlParam::POLICY, UrlParam::CREDIT}) {
+            SCOPED_TRACE(std::string(c.what) + ": " + page);
+            harness.clearLog();
+            const size_t before = platform.notices().size();
+            Qel::SocialUtils::openUrl(page);
+            EXPECT_TRUE(harness.logContains("host: launchBrowser " + page + " " + c.logged));
+            ASSERT_EQ(platform.notices().size(), before + 1);
+            EXPECT_EQ(platform.notices().back(), host::DesktopHost::pageNotice(page));
+            EXPECT_NE(platform.notices().back().find(page), std::string::npos);
+        }
         desktopHost.reset();
     }
     EXPECT_FALSE(std::ifstream(opened.file("args")));
-    EXPECT_TRUE(platform.notices().empty());
 }
 
 class DesktopHostQuitTest : public DesktopHostTest, public ::testing::WithParamInterface<bool> {};

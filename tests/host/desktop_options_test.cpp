@@ -20,6 +20,7 @@ TEST(DesktopOptionsTest, EachOptionSetsItsValue) {
         {{}, [](const DesktopOptions& o) {
              EXPECT_EQ(o.width, 640);
              EXPECT_EQ(o.height, 1136);
+             EXPECT_FALSE(o.sizeGiven) << "the window may fit itself to the screen";
              EXPECT_FALSE(o.headless);
              EXPECT_EQ(o.seconds, 0);
              EXPECT_TRUE(o.dataDir.empty() && o.server.empty() && o.screenshot.empty() && o.taps.empty());
@@ -34,7 +35,9 @@ TEST(DesktopOptionsTest, EachOptionSetsItsValue) {
         {{"--size", "720x1280"}, [](const DesktopOptions& o) {
              EXPECT_EQ(o.width, 720);
              EXPECT_EQ(o.height, 1280);
+             EXPECT_TRUE(o.sizeGiven);
          }},
+        {{"--size", "640x1136"}, [](const DesktopOptions& o) { EXPECT_TRUE(o.sizeGiven) << "the default size, asked for"; }},
         {{"--headless", "--seconds", "2.5", "--screenshot", "a.png", "--video-fails"}, [](const DesktopOptions& o) {
              EXPECT_TRUE(o.headless);
              EXPECT_DOUBLE_EQ(o.seconds, 2.5);

@@ -5,32 +5,18 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../sdl/SdlEvents.h"
 #include "NativeButtonUtils.h"
-#include "TempDir.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
-#include "engine/FileUtils.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
 #include "engine/Touch.h"
-#include "host/DesktopHost.h"
-#include "host/EntryPoints.h"
-#include "host/SdlPlatform.h"
-#include "sdl/SdlBackend.h"
+#include "sdl_host_fixture.h"
 
 namespace {
-
-constexpr float FRAME = 1.0f / 30;
 
 struct QuitCase {
     const char* name;
@@ -44,45 +30,23 @@ void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 using sdl_events::key;
 using sdl_events::mouseButton;
 
-class SdlQuitDialogTest : public ::testing::TestWithParam<QuitCase> {
+class SdlQuitDialogTest : public SdlHostFixture, public ::testing::WithParamInterface<QuitCase> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto* director = engine::Director::getInstance();
-        director->reset();
-        engine::FileUtils::getInstance()->setWritablePath(writable.path());
-        director->setOpenGLView(engine::GLView::createWithFrameSize("quit test", engine::Size(200, 200)));
-        director->getOpenGLView()->setDesignResolutionSize(200, 200, engine::ResolutionPolicy::SHOW_ALL);
-        backend = std::make_unique<engine::sdl::SdlBackend>();
-        ASSERT_TRUE(backend->init()) << backend->getError();
-        ASSERT_TRUE(backend->isOffscreen());
-        scene = engine::Scene::create();
-        layer = engine::Layer::create();
-        scene->addChild(layer);
-        director->runWithScene(scene);
-        backend->step(0);
-
+        SdlHostFixture::SetUp();
+        if (HasFatalFailure()) return;
         auto* touches = engine::EventListenerTouchOneByOne::create();
         touches->onTouchBegan = [this](engine::Touch*, engine::Event*) {
             seen.push_back("touch began");
             return true;
         };
         touches->onTouchEnded = [this](engine::Touch*, engine::Event*) { seen.push_back("touch ended"); };
-        director->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
-
-        platform = std::make_unique<host::SdlPlatform>(backend.get());
-        host::HostOptions options;
-        options.browserPath = "";
-        desktopHost = std::make_unique<host::DesktopHost>(*platform, entries, options);
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
         Qel::NativeButtonUtils::getInstance().addBackKeyEvent(layer);
     }
     void TearDown() override {
         Qel::NativeButtonUtils::getInstance().removeBackKeyEvent();
-        desktopHost.reset();
-        engine::Director::getInstance()->reset();
-        backend.reset();
-        engine::FileUtils::getInstance()->reset();
+        SdlHostFixture::TearDown();
     }
 
     // Answers the box as the case says, after clicks on the game's window (a player clicking
@@ -106,22 +70,6 @@ protected:
         SDL_PushEvent(&up);
         backend->step(FRAME);
     }
-    // Frames until the host's answer has done its work (a real wait for the host's thread).
-    void settle(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
-            backend->step(FRAME);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        backend->step(FRAME);
-    }
-
-    testing_support::TempDir writable;
-    std::unique_ptr<engine::sdl::SdlBackend> backend;
-    engine::Scene* scene = nullptr;
-    engine::Layer* layer = nullptr;
-    std::unique_ptr<host::SdlPlatform> platform;
-    host::GameEntryPoints entries;
-    std::unique_ptr<host::DesktopHost> desktopHost;
     std::vector<std::string> seen;
 };
 

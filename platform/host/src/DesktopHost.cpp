@@ -66,6 +66,8 @@ std::string DesktopHost::shareNotice(const std::string& network) {
     return network + "にシェアしました\n（デスクトップでの模擬）";
 }
 
+std::string DesktopHost::pageNotice(const std::string& url) { return "ブラウザで開けませんでした\n" + url; }
+
 DesktopHost::DesktopHost(HostPlatform& platform, EntryPoints& entryPoints, HostOptions options)
     : _platform(platform), _entry(entryPoints), _options(std::move(options)) {
     auto* bridge = engine::NativeBridge::getInstance();
@@ -178,6 +180,7 @@ void DesktopHost::openPage(const std::string& url) {
     const std::string browser = findProgram(_options.browserPath, BROWSER);
     if (browser.empty()) {
         engine::log("host: launchBrowser %s (no %s found: open it yourself)", url.c_str(), BROWSER);
+        notice(pageNotice(url));
         return;
     }
     // No shell: the address is the program's one argument, whatever it holds.
@@ -187,6 +190,7 @@ void DesktopHost::openPage(const std::string& url) {
     const int error = posix_spawn(&pid, browser.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
         engine::log("host: launchBrowser %s (%s cannot start: %s)", url.c_str(), browser.c_str(), std::strerror(error));
+        notice(pageNotice(url));
         return;
     }
     _browsers.push_back(pid);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "SdlAudio.h"
+#include "SdlBoxPlacement.h"
 #include "SdlRenderer.h"
 #include "SdlText.h"
 #include "engine/Application.h"
@@ -101,10 +102,29 @@ bool SdlBackend::init() {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView())
         director->setOpenGLView(GLView::createWithFrameSize(_options.title, _options.frameSize));
-    const Size frame = director->getOpenGLView()->getFrameSize();
-    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, static_cast<int>(std::lround(frame.width))),
-                               std::max(1, static_cast<int>(std::lround(frame.height))), SDL_WINDOW_SHOWN);
+    GLView* view = director->getOpenGLView();
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect usable{};
+    const bool fit = _options.fitToDisplay && !_offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+                     usable.w > 0 && usable.h > 0;
+    if (fit) {
+        const Size asked = view->getFrameSize();
+        const Size fitted = fitToArea(asked, Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
+        if (fitted != asked) {
+            log("window: %.0fx%.0f does not fit the screen's usable area of %dx%d; it starts at %.0fx%.0f", asked.width,
+                asked.height, usable.w, usable.h, fitted.width, fitted.height);
+            view->setFrameSize(fitted);
+        }
+    }
+    const Size frame = view->getFrameSize();
+    const int w = std::max(1, static_cast<int>(std::lround(frame.width)));
+    const int h = std::max(1, static_cast<int>(std::lround(frame.height)));
+    // Centred in the usable area, clear of the desktop's panels.
+    if (fit) {
+        x = usable.x + (usable.w - w) / 2;
+        y = usable.y + (usable.h - h) / 2;
+    }
+    _window = SDL_CreateWindow(_options.title.c_str(), x, y, w, h, SDL_WINDOW_SHOWN);
     if (!_window) {
         _error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         shutdown();
@@ -139,6 +159,15 @@ bool SdlBackend::init() {
     services.messageBox = &_impl->messageBox;
     _impl->installed = true;
     return true;
+}
+
+Size SdlBackend::fitToArea(const Size& frame, const Size& area) {
+    if (frame.width <= 0 || frame.height <= 0 || (frame.width <= area.width && frame.height <= area.height))
+        return frame;
+    // The side that runs out first takes the whole area; the other keeps the ratio, rounded.
+    if (frame.width * area.height >= frame.height * area.width)
+        return Size(area.width, std::min(area.height, std::round(frame.height * area.width / frame.width)));
+    return Size(std::min(area.width, std::round(frame.width * area.height / frame.height)), area.height);
 }
 
 void SdlBackend::shutdown() {
@@ -210,7 +239,14 @@ void SdlBackend::runModal(const std::function<void()>& modal) {
 
 int SdlBackend::showMessageBox(const SDL_MessageBoxData& box, int* button) {
     int result = -1;
-    runModal([&] { result = _messageBoxShower ? _messageBoxShower(box, button) : SDL_ShowMessageBox(&box, button); });
+    runModal([&] {
+        if (_messageBoxShower) {
+            result = _messageBoxShower(box, button);
+            return;
+        }
+        SdlBoxPlacement overTheGame(box.window);
+        result = SDL_ShowMessageBox(&box, button);
+    });
     return result;
 }
 

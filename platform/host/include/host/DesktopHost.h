@@ -11,8 +11,9 @@
 //     permitted in the same session;
 //   - addQuitDialog: the platform's quit question, then quit or cancel;
 //   - launchBrowser: a web page (http, https) opens in the desktop's browser through xdg-open
-//     when that is found on browserPath (started directly, the address its one argument),
-//     else the address is logged; any other address (the store's review page) is simulated;
+//     when that is found on browserPath (started directly, the address its one argument);
+//     without it (or when it cannot start) a notice gives the address, and the log too; any
+//     other address (the store's review page) is simulated;
 //   - the leaderboard score, the banner and the marketing calls are log lines;
 //   - getAppVersion answers the version; copyToClipboard goes to the platform's clipboard.
 // What a phone would show and a desktop only simulates (a video playing, a share or a picture
@@ -53,8 +54,10 @@ public:
     static constexpr const char* ACTIVITY_CLASS = "jp/qel/grillgirl/AppActivity";
     static constexpr const char* BROWSER = "xdg-open";
 
-    // The notices. A share names its network ("Twitter" ...).
+    // The notices. A share names its network ("Twitter" ...); a page no browser opened gives
+    // its address.
     static std::string shareNotice(const std::string& network);
+    static std::string pageNotice(const std::string& url);
     static constexpr const char* SAVE_IMAGE_NOTICE = "写真を保存しました\n（デスクトップでの模擬）";
     static constexpr const char* RANKING_NOTICE = "ランキングを開きました\n（デスクトップでの模擬）";
     static constexpr const char* CLIPBOARD_NOTICE = "クリップボードにコピーしました";

@@ -13,7 +13,9 @@
 //
 // Message boxes (the engine's MessageBox and the host's quit question) go through
 // showMessageBox; without a display (the offscreen driver) nobody could answer one, so the
-// engine's box is only logged unless a shower that answers is set.
+// engine's box is only logged unless a shower that answers is set. A box has the window for
+// parent and shows over it (on an X server without a window manager SdlBoxPlacement puts it
+// there).
 //
 // Notices: showNotice lays a short text over the presented frames, at the top edge in the
 // middle (clear of the screens' buttons), for NOTICE_SECONDS of the frame clock (the dt given
@@ -53,6 +55,10 @@ struct SdlOptions {
     // The window's size in pixels when the director has no view yet (a view that exists
     // keeps its own frame size).
     Size frameSize = Size(640, 1136);
+    // On a display (not the offscreen or dummy driver) whose usable area is smaller than the
+    // window, the view's frame starts at the largest size that fits it, of the same aspect
+    // ratio (logged); the window is centred in that area either way.
+    bool fitToDisplay = false;
     // Font for labels whose font file is missing (and for system-font labels).
     std::string fallbackFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
     // False: no audio device is opened and every sound call is silent.
@@ -77,6 +83,9 @@ public:
     const std::string& getError() const { return _error; }
     // SDL's offscreen (or dummy) video driver: no display, message boxes are only logged.
     bool isOffscreen() const { return _offscreen; }
+    // The largest size of `frame`'s aspect ratio within `area` (whole pixels); `frame` itself
+    // when it fits.
+    static Size fitToArea(const Size& frame, const Size& area);
 
     // One frame: pending SDL events, then Director::mainLoop(dt), which draws and presents.
     void step(float dt);
