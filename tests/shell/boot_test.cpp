@@ -634,6 +634,15 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
          [](const std::string& path) { std::filesystem::create_symlink(path + ".nowhere", path + "-journal"); },
          Ending::PLAYED_ON, "save data mended: side file {save}-journal (a dangling link) moved aside as "
                             "{save}.damaged-1-journal"},
+        // Beside a journal the check reads a copy; with no place for it the save is left as it
+        // is, and the log names the first error on the way.
+        {"no place for the check's copy",
+         [](const std::string& path) {
+             std::ofstream(path + "-journal", std::ios::trunc);
+             std::filesystem::create_directory(path + ".check");
+             std::ofstream(path + ".check/kept") << "kept";
+         },
+         Ending::PLAYED_ON, "the save data could not be checked: no room to check a copy: Invalid argument"},
         {"a folder in the file's place under a relative data directory",
          [](const std::string& path) {
              std::filesystem::remove(path);
