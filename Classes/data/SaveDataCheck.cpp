@@ -142,7 +142,8 @@ std::string missingColumns(SQLite::Database& db, const ShippedSaveData& shipped)
     const TableColumns own = readColumns(db);
     for (size_t t = 0; t < own.size(); ++t) {
         for (const std::string& column : shipped.columns[t]) {
-            if (!own[t].count(column)) addTo(missing, "missing columns: ", DatabaseUtils::SAVE_DATA_TABLES[t] + ("." + column));
+            if (own[t].count(column)) continue;
+            addTo(missing, "missing columns: ", DatabaseUtils::SAVE_DATA_TABLES[t] + ("." + column));
         }
     }
     return missing;
@@ -172,10 +173,13 @@ std::string playerRowFaults(SQLite::Database& db, const ShippedSaveData& shipped
     SQLite::Statement row(db, "SELECT uuid, girl_code, current_stage, id FROM main.player_state");
     if (!row.executeStep()) return "";  // no row yet: a first launch
     std::string found;
-    if (row.getColumn(0).getString().empty() && row.getColumn(3).getInt64() != -1) addTo(found, "player row: ", "empty uuid");
+    const bool registered = row.getColumn(3).getInt64() != -1;
+    if (registered && row.getColumn(0).getString().empty()) addTo(found, "player row: ", "empty uuid");
     const std::string girl = row.getColumn(1).getString();
     const std::string stage = row.getColumn(2).getString();
-    if (!shipped.girls.empty() && !shipped.girls.count(girl)) addTo(found, "player row: ", "girl_code '" + girl + "' names no girl");
+    if (!shipped.girls.empty() && !shipped.girls.count(girl)) {
+        addTo(found, "player row: ", "girl_code '" + girl + "' names no girl");
+    }
     if (!shipped.stages.empty() && !shipped.stages.count(stage)) {
         addTo(found, "player row: ", "current_stage '" + stage + "' names no stage");
     }
@@ -199,9 +203,9 @@ std::string wideValues(SQLite::Database& db) {
 std::string unknownKeys(SQLite::Database& db) {
     std::string found;
     for (const ProgressTable& progress : PROGRESS_TABLES) {
-        for (const std::string& key : readTexts(db, std::string("SELECT ") + progress.key + " FROM main." +
-                                                        progress.table + " WHERE " +
-                                                        namesNoContent(progress.table, progress.key, progress.table))) {
+        const std::string sql = std::string("SELECT ") + progress.key + " FROM main." + progress.table + " WHERE " +
+                                namesNoContent(progress.table, progress.key, progress.table);
+        for (const std::string& key : readTexts(db, sql)) {
             addTo(found, "unknown keys: ", std::string(progress.table) + " '" + key + "'");
         }
     }

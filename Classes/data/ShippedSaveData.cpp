@@ -61,8 +61,8 @@ std::set<std::string> readTexts(SQLite::Database& db, const std::string& sql) {
 }
 
 std::string namesNoContent(const char* table, const char* key, const char* contentTable) {
-    return std::string("NOT EXISTS (SELECT 1 FROM content.") + contentTable + " AS c WHERE c." + key + " = main." + table +
-           "." + key + ")";
+    return std::string("NOT EXISTS (SELECT 1 FROM content.") + contentTable + " AS c WHERE c." + key + " = main." +
+           table + "." + key + ")";
 }
 
 size_t saveTableIndex(const char* table) {

@@ -283,8 +283,9 @@ std::vector<std::string> errorLines(const testing_support::Harness& run) {
 // `text` with "{save}" and "{content}" standing for the two files' paths in the writable
 // directory.
 std::string withPaths(std::string text) {
-    for (const auto& [name, path] : {std::pair<std::string, std::string>{"{save}", Qel::DatabaseUtils::getMovedSaveDataPath()},
-                                     {"{content}", Qel::DatabaseUtils::getMovedStaticDataPath()}}) {
+    using Name = std::pair<std::string, std::string>;
+    for (const auto& [name, path] : {Name{"{save}", Qel::DatabaseUtils::getMovedSaveDataPath()},
+                                     Name{"{content}", Qel::DatabaseUtils::getMovedStaticDataPath()}}) {
         for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size())) {
             text.replace(at, name.size(), path);
         }
@@ -336,6 +337,13 @@ std::string fileBytes(const std::string& path) {
     if (std::filesystem::is_directory(path)) return "";
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A folder, holding one file, where the file at `path` was.
+void putFolderInPlace(const std::string& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    std::ofstream(path + "/kept") << "kept";
 }
 
 void patchByte(const std::string& path, size_t offset, char value) {
@@ -556,18 +564,13 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
         {"an empty uuid", alter("UPDATE player_state SET uuid = '';"), Ending::SET_ASIDE, "player row: empty uuid"},
         {"girl_code naming no girl", alter("UPDATE player_state SET girl_code = '999';"), Ending::SET_ASIDE,
          "player row: girl_code '999' names no girl"},
-        {"meats emptied", alter("DELETE FROM meats;"), Ending::PLAYED_ON, "save data mended: rows put back as shipped: meats "},
+        {"meats emptied", alter("DELETE FROM meats;"), Ending::PLAYED_ON,
+         "save data mended: rows put back as shipped: meats "},
         {"rows missing in four tables",
          alter("DELETE FROM girls WHERE code = '001'; DELETE FROM mens WHERE code > '002';"
                "DELETE FROM stages WHERE code = '001'; DELETE FROM challenges;"),
          Ending::PLAYED_ON, "save data mended: rows put back as shipped: girls 1, mens "},
-        {"a folder in the file's place",
-         [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-             std::ofstream(path + "/kept") << "kept";
-         },
-         Ending::SET_ASIDE, "a folder in the file's place"},
+        {"a folder in the file's place", putFolderInPlace, Ending::SET_ASIDE, "a folder in the file's place"},
         // A key stored as a blob is never found by the game's lookups by text.
         {"a key stored as a blob", alter("UPDATE meats SET code = CAST(code AS BLOB) WHERE code = '001';"),
          Ending::PLAYED_ON, "save data mended: keys stored as blobs made text: meats 1"},
@@ -600,7 +603,8 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
          Ending::PLAYED_ON_WITH_A_NEW_UUID, "save data mended: a new uuid for the unregistered player"},
         {"an empty uuid of an unregistered player", alter("UPDATE player_state SET id = -1, uuid = '';"),
          Ending::PLAYED_ON_WITH_A_NEW_UUID, "save data mended: a new uuid for the unregistered player"},
-        {"a 64-bit grill sequence", alter("INSERT INTO deployed_meats (sequence, code) VALUES (9000000000000000000, '001');"),
+        {"a 64-bit grill sequence",
+         alter("INSERT INTO deployed_meats (sequence, code) VALUES (9000000000000000000, '001');"),
          Ending::SET_ASIDE, "values wider than 32 bits: deployed_meats.sequence"},
         {"a 64-bit journey level", alter("UPDATE challenges SET level = 9000000000000000000 WHERE level = 5;"),
          Ending::SET_ASIDE, "values wider than 32 bits: challenges.level"},
@@ -619,7 +623,8 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
         {"an added trigger",
          alter("CREATE TRIGGER keep BEFORE UPDATE ON player_state BEGIN SELECT raise(abort, 'kept'); END;"),
          Ending::SET_ASIDE, "schema objects the game does not ship: trigger keep"},
-        {"an added view and index", alter("CREATE VIEW rich AS SELECT * FROM meats; CREATE INDEX eaten ON meats(prey_count);"),
+        {"an added view and index",
+         alter("CREATE VIEW rich AS SELECT * FROM meats; CREATE INDEX eaten ON meats(prey_count);"),
          Ending::SET_ASIDE, "schema objects the game does not ship: index eaten, view rich"},
         {"a folder beside the save as its journal",
          [](const std::string& path) { std::filesystem::create_directory(path + "-journal"); }, Ending::PLAYED_ON,
@@ -645,9 +650,7 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
          Ending::PLAYED_ON, "the save data could not be checked: no room to check a copy: Invalid argument"},
         {"a folder in the file's place under a relative data directory",
          [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-             std::ofstream(path + "/kept") << "kept";
+             putFolderInPlace(path);
              const std::filesystem::path folder = std::filesystem::path(path).parent_path();
              const std::string relative = std::filesystem::relative(folder).string();
              ASSERT_NE(relative.front(), '/');
@@ -655,12 +658,7 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
          },
          Ending::SET_ASIDE, "a folder in the file's place"},
         {"a folder in the content file's place",
-         [](const std::string&) {
-             const std::string content = Qel::DatabaseUtils::getMovedStaticDataPath();
-             std::filesystem::remove(content);
-             std::filesystem::create_directory(content);
-             std::ofstream(content + "/kept") << "kept";
-         },
+         [](const std::string&) { putFolderInPlace(Qel::DatabaseUtils::getMovedStaticDataPath()); },
          Ending::PLAYED_ON, "a folder in the place of {content}: kept as {content}.damaged-1"},
     };
     for (const auto& c : cases) {
