@@ -254,7 +254,11 @@ int main(int argc, char** argv) {
     auto* director = engine::Director::getInstance();
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(resources);
-    files->setWritablePath(dataDir);
+    // Resolved once, here: the engine's folder test would put the resource root in front of a
+    // relative path.
+    std::error_code unresolved;
+    const std::string absoluteDataDir = withSlash(std::filesystem::absolute(dataDir, unresolved).string());
+    files->setWritablePath(unresolved ? dataDir : absoluteDataDir);
     director->setOpenGLView(engine::GLView::createWithFrameSize(
         TITLE, engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
 

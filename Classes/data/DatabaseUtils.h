@@ -3,6 +3,8 @@
 // copies in the writable directory that the game opens.
 #include <string>
 
+#include "SaveDataCheck.h"
+
 namespace Qel {
 
 class DatabaseUtils {
@@ -21,33 +23,21 @@ public:
     static bool isExistMovedResourcesSaveData();
 
     // Copies the save database when it is missing in the writable directory and the content
-    // database every time. False when a copy failed: start-up must then stop before any
-    // database is opened.
+    // database every time (a folder in the content database's place is moved aside first).
+    // False when a copy failed: start-up must then stop before any database is opened.
     static bool initDatabases();
 
-    // What a look at the save database in the writable directory found.
-    enum class SaveDataState {
-        SOUND,       // it opens for writing, its integrity check is "ok" (after rebuilding
-                     // damaged indexes), every table is there with every column of the shipped
-                     // save database, the player row names a girl and a stage the game has, and
-                     // the progress rows the shipped save holds are there (put back when missing)
-        DAMAGED,     // not a database, damaged pages or schema, tables, columns or rows the
-                     // game cannot play from, a file that opens read-only though it may be
-                     // written, or a folder in the file's place
-        UNCHECKED,   // it could not be read for a passing reason (busy, locked, I/O, memory):
-                     // left alone
-        UNWRITABLE,  // this user may not read or write the file or its folder (or the disk is
-                     // full): not damage, but the game cannot be played on it
-    };
+    // What a look at the save database in the writable directory found (SaveDataCheck.h).
+    using SaveDataState = Qel::SaveDataState;
     // The tables a save database must hold.
     static const char* const SAVE_DATA_TABLES[7];
 
-    // Checks the save database in the writable directory, mending what can be mended without
-    // loss (indexes rebuilt from their rows, missing progress rows put back as shipped) in one
-    // transaction; `reason` (when given) receives what was found and mended, "ok" for nothing.
+    // Checks the save database in the writable directory (Qel::SaveDataCheck), mending what
+    // can be mended without loss in one transaction; `reason` (when given) receives what was
+    // found and mended, "ok" for nothing.
     static SaveDataState checkMovedSaveData(std::string* reason = nullptr);
 
-    // Moves the save database, and any journal beside it, to the first free name
+    // Moves the save database, and any side file beside it, to the first free name
     // "save_data.sqlite.damaged-N" (N from 1) in the same directory, so that nothing is lost
     // and a fresh copy can take its place. Returns the new path, or "" when it could not be
     // moved.

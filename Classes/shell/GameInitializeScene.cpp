@@ -1,5 +1,8 @@
 #include "GameInitializeScene.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "AdsUtils.h"
 #include "DataManipulationModel.h"
 #include "DatabaseUtils.h"
@@ -14,7 +17,6 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -109,9 +111,11 @@ void GameInitializeScene::removeListeners() {
 void GameInitializeScene::gameInitializeStart() {
     bool returning = Qel::DatabaseUtils::isExistMovedResourcesSaveData();
     bool damaged = false;
-    // A folder in the file's place is looked at too: no copy could ever take its name.
-    const bool inPlace =
-        returning || engine::FileUtils::getInstance()->isDirectoryExist(Qel::DatabaseUtils::getMovedSaveDataPath());
+    // A folder in the file's place is looked at too: no copy could ever take its name. The path
+    // is taken as the copy and SQLite take it (the engine's folder test would put the resource
+    // root before a relative one).
+    std::error_code error;
+    const bool inPlace = returning || std::filesystem::is_directory(Qel::DatabaseUtils::getMovedSaveDataPath(), error);
     if (inPlace && !setAsideDamagedSaveData(damaged)) {
         showDatabaseError();
         return;

@@ -2,12 +2,20 @@
 // retries after failures, the share-reward defaults, and a database that cannot be placed.
 #include "clock_support.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SQLiteCpp/Database.h>
@@ -21,6 +29,7 @@
 #include "PurchaseUtils.h"
 #include "SingleButtonDialog.h"
 #include "SocialUtils.h"
+#include "StandardUuid.h"
 #include "Stages.h"
 #include "UserWaitingLayer.h"
 #include "WebUtils.h"
@@ -65,7 +74,8 @@ TEST_F(BootTest, TheReturningDecisionFollowsTheSaveDataAndItsRow) {
     const Case cases[] = {
         {"first launch", false, "", "", 1, ""},
         {"registered", true, "uuid, id", "'kept-uuid', 12", 0, ""},
-        {"row without a server id", true, "uuid, id", "'kept-uuid', -1", 1, "kept-uuid"},
+        {"row without a server id", true, "uuid, id", "'0f8fad5b-d9cb-469f-a165-70867728950e', -1", 1,
+         "0f8fad5b-d9cb-469f-a165-70867728950e"},
         {"save data without a row", true, "", "", 1, ""},
     };
     for (const auto& c : cases) {
@@ -253,13 +263,87 @@ TEST_F(BootTest, DatabasesThatCannotBePlacedStopTheStartUpWithAMessage) {
 }
 
 // How a start on a damaged save ends: the file set aside and a new player, or the game
-// played on a save that is read and written without an error.
-enum class Ending { SET_ASIDE, PLAYED_ON };
+// played on a save that is read and written without an error (by the same player, or by an
+// unregistered one that registers a new uuid).
+enum class Ending { SET_ASIDE, PLAYED_ON, PLAYED_ON_WITH_A_NEW_UUID };
+
+// The lines a start that plays on must never log: each one a read or a picture the game lost.
+const char* const ERROR_MARKS[] = {"exception: ", "Invalid spriteFrameName", "no content row for key"};
+
+std::vector<std::string> errorLines(const testing_support::Harness& run) {
+    std::vector<std::string> errors;
+    for (const std::string& line : run.logLines()) {
+        for (const char* mark : ERROR_MARKS) {
+            if (line.find(mark) != std::string::npos) errors.push_back(line);
+        }
+    }
+    return errors;
+}
+
+// `text` with "{save}" and "{content}" standing for the two files' paths in the writable
+// directory.
+std::string withPaths(std::string text) {
+    using Name = std::pair<std::string, std::string>;
+    for (const auto& [name, path] : {Name{"{save}", Qel::DatabaseUtils::getMovedSaveDataPath()},
+                                     Name{"{content}", Qel::DatabaseUtils::getMovedStaticDataPath()}}) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + path.size())) {
+            text.replace(at, name.size(), path);
+        }
+    }
+    return text;
+}
+
+// Once `seconds` of real time have passed, opens and closes every FIFO beside the save from
+// another thread until the case is over, so that a start blocked in an open() on one ends and
+// the case fails instead of hanging.
+class FifoUnblocker {
+public:
+    FifoUnblocker(const std::string& path, double seconds) : _thread([this, path, seconds] { watch(path, seconds); }) {}
+    ~FifoUnblocker() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _over = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    bool fired() const { return _fired; }
+
+private:
+    void watch(const std::string& path, double seconds) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        const auto over = [this] { return _over; };
+        if (_wake.wait_for(lock, std::chrono::duration<double>(seconds), over)) return;
+        _fired = true;
+        while (!_over) {
+            for (const char* side : {"-journal", "-wal", "-shm"}) {
+                std::error_code error;
+                if (!std::filesystem::is_fifo(std::filesystem::symlink_status(path + side, error))) continue;
+                const int fd = ::open((path + side).c_str(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            _wake.wait_for(lock, std::chrono::milliseconds(10), over);
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _over = false;
+    std::atomic<bool> _fired{false};
+    std::thread _thread;
+};
 
 std::string fileBytes(const std::string& path) {
     if (std::filesystem::is_directory(path)) return "";
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A folder, holding one file, where the file at `path` was.
+void putFolderInPlace(const std::string& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    std::ofstream(path + "/kept") << "kept";
 }
 
 void patchByte(const std::string& path, size_t offset, char value) {
@@ -345,17 +429,25 @@ protected:
         EXPECT_EQ(row.get_uuid().size(), 36u);
     }
 
-    // The start reaches the home screen on the same save, mended where it had to be, and what
-    // the game saves lands in the file: without an error line, and for good (the next check
-    // finds nothing left to mend).
-    void expectPlayedOn(testing_support::Harness& run, const std::string& mend) {
+    // The start reaches the home screen on the same save, mended where it had to be (`logged`
+    // says how), and what the game saves lands in the file: without an error line, and for
+    // good (the next check finds nothing left to mend). An unregistered player whose uuid the
+    // server would refuse registers a new one in the standard form.
+    void expectPlayedOn(testing_support::Harness& run, const std::string& logged, bool newUuid) {
         const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
         ASSERT_TRUE(run.runUntil([] { return mainLayerName() == "MainGameScene"; }))
             << testing::PrintToString(run.logLines());
         EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
-        EXPECT_EQ(server.count(StubServer::CREATE), registrations);
-        EXPECT_EQ(player()->get_uuid(), "old-uuid");
-        EXPECT_TRUE(run.logContains("save data mended: " + mend)) << testing::PrintToString(run.logLines());
+        EXPECT_TRUE(run.logContains(logged)) << testing::PrintToString(run.logLines());
+        if (newUuid) {
+            EXPECT_EQ(server.count(StubServer::CREATE), registrations + 1);
+            EXPECT_TRUE(Qel::isStandardUuid(player()->get_uuid())) << player()->get_uuid();
+            EXPECT_EQ(server.lastBody(StubServer::CREATE).substr(0, 41), "uuid=" + player()->get_uuid());
+            EXPECT_EQ(player()->get_id(), 77);
+        } else {
+            EXPECT_EQ(server.count(StubServer::CREATE), registrations);
+            EXPECT_EQ(player()->get_uuid(), "old-uuid");
+        }
 
         player()->set_virtual_money(1234);
         player()->save();
@@ -373,7 +465,7 @@ protected:
             const std::string count = std::string("SELECT count(*) FROM ") + table;
             EXPECT_EQ(savedValue(count), shippedValue(count)) << table;
         }
-        EXPECT_FALSE(run.logContains("exception: ")) << testing::PrintToString(run.logLines());
+        EXPECT_EQ(errorLines(run), std::vector<std::string>{}) << testing::PrintToString(run.logLines());
         std::string again;
         EXPECT_EQ(Qel::DatabaseUtils::checkMovedSaveData(&again), Qel::DatabaseUtils::SaveDataState::SOUND);
         EXPECT_EQ(again, "ok");
@@ -390,7 +482,9 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
         const char* what;
         std::function<void(const std::string&)> damage;
         Ending ending;
-        std::string reason = "";  // what the log names: the damage, or the mend
+        // What the log names: the damage that set the file aside, or the line of a start
+        // that plays on ("{save}" and "{content}" stand for the files' paths).
+        std::string reason = "";
     };
     const auto alter = [](const char* sql) {
         return [sql](const std::string& path) { testing_support::FixtureDatabase::exec(path, sql); };
@@ -444,15 +538,15 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
         {"write version byte 3", [](const std::string& path) { patchByte(path, 18, 3); }, Ending::SET_ASIDE,
          "opens read-only though it may be written"},
         {"a byte flipped in meats' automatic index", flipInIndex("sqlite_autoindex_meats_1"), Ending::PLAYED_ON,
-         "indexes rebuilt (row "},
+         "save data mended: indexes rebuilt (row "},
         {"a byte flipped in girls' automatic index", flipInIndex("sqlite_autoindex_girls_1"), Ending::PLAYED_ON,
-         "indexes rebuilt (row "},
+         "save data mended: indexes rebuilt (row "},
         {"the last byte cut off",
          [](const std::string& path) {
              std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
              EXPECT_EQ(integrityCheck(path), "row 1 missing from index sqlite_autoindex_stages_1");
          },
-         Ending::PLAYED_ON, "indexes rebuilt (row 1 missing from index sqlite_autoindex_stages_1)"},
+         Ending::PLAYED_ON, "save data mended: indexes rebuilt (row 1 missing from index sqlite_autoindex_stages_1)"},
         // A key of the table itself turned into one the game has no girl for: the rebuilt
         // index would agree with it, but the girl's progress row is gone.
         {"a byte flipped in a key of girls' table",
@@ -470,28 +564,114 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsSetAsideOrPlayedOnWithASaveThatChanges)
         {"an empty uuid", alter("UPDATE player_state SET uuid = '';"), Ending::SET_ASIDE, "player row: empty uuid"},
         {"girl_code naming no girl", alter("UPDATE player_state SET girl_code = '999';"), Ending::SET_ASIDE,
          "player row: girl_code '999' names no girl"},
-        {"meats emptied", alter("DELETE FROM meats;"), Ending::PLAYED_ON, "rows put back as shipped: meats "},
+        {"meats emptied", alter("DELETE FROM meats;"), Ending::PLAYED_ON,
+         "save data mended: rows put back as shipped: meats "},
         {"rows missing in four tables",
          alter("DELETE FROM girls WHERE code = '001'; DELETE FROM mens WHERE code > '002';"
                "DELETE FROM stages WHERE code = '001'; DELETE FROM challenges;"),
-         Ending::PLAYED_ON, "rows put back as shipped: girls 1, mens "},
-        {"a folder in the file's place",
+         Ending::PLAYED_ON, "save data mended: rows put back as shipped: girls 1, mens "},
+        {"a folder in the file's place", putFolderInPlace, Ending::SET_ASIDE, "a folder in the file's place"},
+        // A key stored as a blob is never found by the game's lookups by text.
+        {"a key stored as a blob", alter("UPDATE meats SET code = CAST(code AS BLOB) WHERE code = '001';"),
+         Ending::PLAYED_ON, "save data mended: keys stored as blobs made text: meats 1"},
+        // The same by one flipped bit: the record's header says blob (18) for text (19).
+        {"a bit flipped in a key's record header",
          [](const std::string& path) {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-             std::ofstream(path + "/kept") << "kept";
+             const std::string bytes = fileBytes(path);
+             const size_t page = (rootPage(path, "meats") - 1) * 4096;
+             const size_t header = bytes.find(std::string("\x05\x13\x09\x08\x08" "001"), page);
+             ASSERT_TRUE(header != std::string::npos && header < page + 4096);
+             patchByte(path, header + 1, 0x12);
+         },
+         Ending::PLAYED_ON, "keys stored as blobs made text: meats 1"},
+        {"keys no content item has in every progress table",
+         alter("UPDATE meats SET code = 'abc' WHERE code = '002'; INSERT INTO meats (code) VALUES ('999');"
+               "UPDATE mens SET code = -1 WHERE code = '003'; INSERT INTO challenges (level) VALUES (99);"
+               "INSERT INTO girls (code) VALUES ('zzz'); INSERT INTO stages (code) VALUES ('999');"),
+         Ending::PLAYED_ON,
+         "save data mended: rows whose key no content has removed: girls 1, meats 2, mens 1, stages 1, challenges 1; "
+         "rows put back as shipped: meats 1, mens 1"},
+        {"a grill row naming no meat",
+         alter("INSERT INTO deployed_meats (sequence, code) VALUES (1, '001'), (2, 'zzz'), (3, X'303032');"),
+         Ending::PLAYED_ON,
+         "save data mended: keys stored as blobs made text: deployed_meats 1; grill rows naming no meat removed: 1"},
+        {"an unregistered player's uuid of the wrong form", alter("UPDATE player_state SET id = -1;"),
+         Ending::PLAYED_ON_WITH_A_NEW_UUID, "save data mended: a new uuid for the unregistered player"},
+        {"an unregistered player's uuid of 6,000 characters",
+         alter("UPDATE player_state SET id = -1, uuid = '0f8fad5b-d9cb-469f-a165-70867728950e' || "
+               "replace(hex(zeroblob(2982)), '00', 'f');"),
+         Ending::PLAYED_ON_WITH_A_NEW_UUID, "save data mended: a new uuid for the unregistered player"},
+        {"an empty uuid of an unregistered player", alter("UPDATE player_state SET id = -1, uuid = '';"),
+         Ending::PLAYED_ON_WITH_A_NEW_UUID, "save data mended: a new uuid for the unregistered player"},
+        {"a 64-bit grill sequence",
+         alter("INSERT INTO deployed_meats (sequence, code) VALUES (9000000000000000000, '001');"),
+         Ending::SET_ASIDE, "values wider than 32 bits: deployed_meats.sequence"},
+        {"a 64-bit journey level", alter("UPDATE challenges SET level = 9000000000000000000 WHERE level = 5;"),
+         Ending::SET_ASIDE, "values wider than 32 bits: challenges.level"},
+        {"a flag as a real beyond 32 bits", alter("UPDATE player_state SET sound_on = 1e12;"), Ending::SET_ASIDE,
+         "values wider than 32 bits: player_state.sound_on"},
+        // A cell pointer of girls' index page set to 0: pages that do not parse, which REINDEX
+        // rebuilds from the table.
+        {"an index page with a damaged cell",
+         [](const std::string& path) {
+             const size_t cell5 = (rootPage(path, "sqlite_autoindex_girls_1") - 1) * 4096 + 8 + 2 * 5;
+             patchByte(path, cell5, 0);
+             patchByte(path, cell5 + 1, 0);
+             EXPECT_NE(integrityCheck(path).find("cell 5: Offset 0 out of range"), std::string::npos);
+         },
+         Ending::PLAYED_ON, "save data mended: indexes rebuilt (On tree page 5 cell 5: Offset 0 out of range"},
+        {"an added trigger",
+         alter("CREATE TRIGGER keep BEFORE UPDATE ON player_state BEGIN SELECT raise(abort, 'kept'); END;"),
+         Ending::SET_ASIDE, "schema objects the game does not ship: trigger keep"},
+        {"an added view and index",
+         alter("CREATE VIEW rich AS SELECT * FROM meats; CREATE INDEX eaten ON meats(prey_count);"),
+         Ending::SET_ASIDE, "schema objects the game does not ship: index eaten, view rich"},
+        {"a folder beside the save as its journal",
+         [](const std::string& path) { std::filesystem::create_directory(path + "-journal"); }, Ending::PLAYED_ON,
+         "save data mended: side file {save}-journal (a folder) moved aside as {save}.damaged-1-journal"},
+        {"a folder beside the save as its write-ahead log",
+         [](const std::string& path) { std::filesystem::create_directory(path + "-wal"); }, Ending::PLAYED_ON,
+         "save data mended: side file {save}-wal (a folder) moved aside as {save}.damaged-1-wal"},
+        {"a FIFO beside the save as its journal",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo((path + "-journal").c_str(), 0600), 0); }, Ending::PLAYED_ON,
+         "save data mended: side file {save}-journal (a FIFO) moved aside as {save}.damaged-1-journal"},
+        {"a dangling link beside the save as its journal",
+         [](const std::string& path) { std::filesystem::create_symlink(path + ".nowhere", path + "-journal"); },
+         Ending::PLAYED_ON, "save data mended: side file {save}-journal (a dangling link) moved aside as "
+                            "{save}.damaged-1-journal"},
+        // Beside a journal the check reads a copy; with no place for it the save is left as it
+        // is, and the log names the first error on the way.
+        {"no place for the check's copy",
+         [](const std::string& path) {
+             std::ofstream(path + "-journal", std::ios::trunc);
+             std::filesystem::create_directory(path + ".check");
+             std::ofstream(path + ".check/kept") << "kept";
+         },
+         Ending::PLAYED_ON, "the save data could not be checked: no room to check a copy: Invalid argument"},
+        {"a folder in the file's place under a relative data directory",
+         [](const std::string& path) {
+             putFolderInPlace(path);
+             const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+             const std::string relative = std::filesystem::relative(folder).string();
+             ASSERT_NE(relative.front(), '/');
+             engine::FileUtils::getInstance()->setWritablePath(relative);
          },
          Ending::SET_ASIDE, "a folder in the file's place"},
+        {"a folder in the content file's place",
+         [](const std::string&) { putFolderInPlace(Qel::DatabaseUtils::getMovedStaticDataPath()); },
+         Ending::PLAYED_ON, "a folder in the place of {content}: kept as {content}.damaged-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::Harness run;
+        const FifoUnblocker unblocker(Qel::DatabaseUtils::getMovedSaveDataPath(), 10);
         startOnDamagedSave(run, c.damage);
         if (c.ending == Ending::SET_ASIDE) {
-            expectSetAside(run, c.reason);
+            expectSetAside(run, withPaths(c.reason));
         } else {
-            expectPlayedOn(run, c.reason);
+            expectPlayedOn(run, withPaths(c.reason), c.ending == Ending::PLAYED_ON_WITH_A_NEW_UUID);
         }
+        EXPECT_FALSE(unblocker.fired()) << "the start hung on a FIFO";
     }
 }
 
@@ -520,13 +700,26 @@ TEST_F(DamagedSaveTest, AColumnMissingInAnyTableIsSetAside) {
 class UnwritableSaveTest : public DamagedSaveTest {
 protected:
     void startsAtTheMessage() {
-        for (bool folder : {false, true}) {
-            SCOPED_TRACE(folder ? "folder without write permission" : "file without write permission");
+        struct Case {
+            const char* what;
+            bool folder;       // the save's folder made read-only, else the file + `side`
+            const char* side;  // "" for the save itself
+        };
+        const Case cases[] = {
+            {"file without write permission", false, ""},
+            {"folder without write permission", true, ""},
+            {"a journal without write permission beside the save", false, "-journal"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
             testing_support::Harness run;
             const std::string path = Qel::DatabaseUtils::getMovedSaveDataPath();
-            const std::string locked = folder ? std::filesystem::path(path).parent_path().string() : path;
-            const auto mode = std::filesystem::status(locked).permissions();
+            const std::string locked = c.folder ? std::filesystem::path(path).parent_path().string() : path + c.side;
+            std::filesystem::perms mode{};
             startOnDamagedSave(run, [&](const std::string&) {
+                // A journal no crash left behind: empty, as SQLite leaves one it may reuse.
+                if (*c.side) std::ofstream(locked, std::ios::trunc);
+                mode = std::filesystem::status(locked).permissions();
                 std::filesystem::permissions(locked,
                                              std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                  std::filesystem::perms::others_write,
@@ -537,7 +730,7 @@ protected:
             EXPECT_EQ(run.allLabelTexts(dialog()), std::vector<std::string>{GameInitializeScene::DATABASE_ERROR_MESSAGE});
             EXPECT_EQ(firstNodeOf<engine::ui::Button>(dialog()), nullptr);
             EXPECT_TRUE(run.logContains("the save data " + path + " cannot be used: may not be written: " + locked +
-                                        (folder ? "/" : "") + ": Permission denied"))
+                                        (c.folder ? "/" : "") + ": Permission denied"))
                 << testing::PrintToString(run.logLines());
             EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
             EXPECT_EQ(fileBytes(path), damagedBytes);
