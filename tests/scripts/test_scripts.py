@@ -9,12 +9,14 @@ Each script runs from a copy in a scratch tree whose build folder holds the real
 stand-ins for what the case must not start: a `cmake` that only notes its arguments, a
 `scripts/setup` that does nothing, a game server that notes its start.
 """
+import importlib.util
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -255,6 +257,30 @@ class HoursRssTest(ScratchTree):
         self.assertIn("the game ended with 3", err)
         self.assertIn("the stand-in game gives up", err)
         self.assert_cleaned_up(pid)
+
+    def test_stopping_a_process_ends_whatever_state_its_popen_is_in(self):
+        # A Popen whose lock is held, as when an exception cut its poll() short: its own wait()
+        # would block for ever.
+        argv, sys.argv = sys.argv, ["hours_rss.py"]
+        try:
+            spec = importlib.util.spec_from_file_location(
+                "hours_rss", os.path.join(SOURCE_DIR, "bench", "memory", "hours_rss.py"))
+            hours_rss = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(hours_rss)
+        finally:
+            sys.argv = argv
+        process = subprocess.Popen(["sleep", "60"])
+        self.addCleanup(lambda: self.alive(process.pid) and os.kill(process.pid, signal.SIGKILL))
+        if not hasattr(process, "_waitpid_lock"):
+            self.skipTest("this Python's Popen has no lock of its own")
+        self.assertTrue(process._waitpid_lock.acquire(blocking=False))
+        stopping = threading.Thread(target=hours_rss.stop, args=(process,), daemon=True)
+        stopping.start()
+        stopping.join(timeout=30)
+        self.assertFalse(stopping.is_alive(), "stop() still waits")
+        self.assertFalse(self.alive(process.pid), "the process still runs")
+        with self.assertRaises(ChildProcessError, msg="the process was not reaped"):
+            os.waitpid(process.pid, os.WNOHANG)
 
 
 if __name__ == "__main__":
