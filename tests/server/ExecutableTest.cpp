@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +26,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -180,6 +186,12 @@ std::set<std::string> filesIn(const std::string& dir) {
     return names;
 }
 
+// The bytes of a file.
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
     testing_support::TempDir dir;
     const std::string uuid = "6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c";
@@ -288,6 +300,74 @@ TEST(ServerProgram, SaysWhyItCannotListen) {
     }
 }
 
+// A start refused for its address leaves the files already there as they were: a log and an
+// index left by a kill are not copied into the database or removed, an older journal mode is
+// not switched to WAL.
+TEST(ServerProgram, ARefusedStartLeavesTheDatabaseAsItWas) {
+    testing_support::TempDir dir;
+    std::string busyError;
+    const int busy = gameserver::listenOn("127.0.0.1", 0, busyError);
+    ASSERT_GE(busy, 0) << busyError;
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(busy, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    struct Refusal {
+        std::string host, port;
+    };
+    std::vector<Refusal> refusals = {{"127.0.0.1", std::to_string(ntohs(bound.sin_port))}, {"nohost.invalid", "0"}};
+    int unprivilegedFrom = 1024;
+    std::ifstream("/proc/sys/net/ipv4/ip_unprivileged_port_start") >> unprivilegedFrom;
+    if (unprivilegedFrom > 1) refusals.push_back({"127.0.0.1", "1"});
+
+    // As root the server runs as nobody (for port 1): the files are nobody's, so that it may
+    // write them as a server that got its address would.
+    const bool root = ::geteuid() == 0;
+    const std::string db = dir.file("players.sqlite");
+    const std::string made = dir.file("made/players.sqlite");
+    const std::pair<const char*, std::function<void()>> databases[] = {
+        {"log and index left by a kill",
+         [&] {
+             // Copied while a store has them open, as a kill leaves them.
+             std::filesystem::create_directory(dir.file("made"));
+             gameserver::SqlitePlayerStore store(made);
+             store.registerPlayer({"6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c", "1.0.0", "Android", "ja", 1700000000});
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 std::filesystem::copy_file(made + suffix, db + suffix);
+             }
+         }},
+        {"older journal mode",
+         [&] {
+             { gameserver::SqlitePlayerStore store(db); }
+             SQLite::Database(db, SQLite::OPEN_READWRITE).exec("PRAGMA journal_mode = DELETE");
+         }},
+    };
+    for (const auto& [name, makeDatabase] : databases) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        makeDatabase();
+        std::filesystem::remove_all(dir.file("made"));
+        if (root) {
+            ::chmod(dir.path().c_str(), 0777);
+            for (const std::string& file : filesIn(dir.path())) ASSERT_EQ(::chown(dir.file(file).c_str(), 65534, 65534), 0);
+        }
+        std::map<std::string, std::string> before;
+        for (const std::string& file : filesIn(dir.path())) before[file] = fileBytes(dir.file(file));
+        ASSERT_GE(before.size(), name == std::string("older journal mode") ? 1u : 3u);
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(std::string(name) + ", " + r.host + ":" + r.port);
+            Ending ending = runToEnd({"--host", r.host, "--port", r.port, "--db", db}, true);
+            EXPECT_TRUE(ending.exited && ending.status == 1) << ending.told();
+            EXPECT_NE(ending.err.find("cannot listen on " + r.host + ":" + r.port + ": "), std::string::npos)
+                << ending.told();
+            std::map<std::string, std::string> after;
+            for (const std::string& file : filesIn(dir.path())) after[file] = fileBytes(dir.file(file));
+            EXPECT_EQ(after.size(), before.size());
+            for (const auto& [file, bytes] : before) EXPECT_TRUE(after[file] == bytes) << file << " was changed";
+        }
+    }
+    ::close(busy);
+}
+
 // A database the server may not write is refused before anything is made beside it, so that
 // once the modes are mended the next start serves it.
 TEST(ServerProgram, RefusesADatabaseItCannotWriteUntilItMay) {
@@ -363,12 +443,23 @@ TEST(ServerProgram, OneProcessPerSqliteFile) {
     std::string banner;
     const int port = first.listeningPort(banner);
     ASSERT_GT(port, 0) << banner;
-    Ending second = runToEnd({"--port", "0", "--db", db});
-    EXPECT_TRUE(second.exited && second.status == 1) << second.told();
-    EXPECT_NE(second.err.find("the player database " + db + " is in use by another game_server process"),
-              std::string::npos)
-        << second.told();
-    EXPECT_EQ(second.out.find("listening on"), std::string::npos) << second.told();
+    for (bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "while the first one writes" : "while the first one waits");
+        // The first one in the middle of a commit holds SQLite's write lock: the second one is
+        // still turned away at once, by the lock it takes before it opens the store.
+        std::optional<SQLite::Database> writer;
+        std::optional<SQLite::Transaction> commit;
+        if (writing) {
+            writer.emplace(db, SQLite::OPEN_READWRITE);
+            commit.emplace(*writer, SQLite::TransactionBehavior::IMMEDIATE);
+        }
+        Ending second = runToEnd({"--port", "0", "--db", db});
+        EXPECT_TRUE(second.exited && second.status == 1) << second.told();
+        EXPECT_NE(second.err.find("the player database " + db + " is in use by another game_server process"),
+                  std::string::npos)
+            << second.told();
+        EXPECT_EQ(second.out.find("listening on"), std::string::npos) << second.told();
+    }
     // The refused one took nothing of the first one's.
     httplib::Client http("127.0.0.1", port);
     auto registered = http.Post("/api/create_player.php", "uuid=6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c&version=1&os=A&lang=ja",
