@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,57 @@ public:
     void signal(int number) {
         if (_pid > 0) ::kill(_pid, number);
     }
+
+    // Waits until `wanted` accepts its threads (the state in each one's stat line in /proc, and
+    // its syscall line) twice in a row, with the same threads. False when that does not come
+    // within seconds.
+    bool waitForThreads(const std::function<bool(const std::vector<std::pair<std::string, std::string>>&)>& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::set<std::string> before;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<std::pair<std::string, std::string>> threads;
+            std::set<std::string> ids;
+            std::error_code ec;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(_pid) + "/task", ec)) {
+                std::string stat, syscall;
+                std::getline(std::ifstream(task.path() / "stat"), stat);
+                std::getline(std::ifstream(task.path() / "syscall"), syscall);
+                // The state follows the name in parentheses.
+                const std::size_t end = stat.rfind(')');
+                threads.emplace_back(end == std::string::npos ? "" : stat.substr(end + 2, 1), syscall);
+                ids.insert(task.path().filename());
+            }
+            if (ec || ids.empty()) return false;
+            const bool now = wanted(threads);
+            if (now && ids == before) return true;
+            before = now ? ids : std::set<std::string>{};
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Whether a thread of it sleeps in a write to its standard output: its output is not read.
+    bool waitUntilHeldUpByItsOutput() {
+        const std::string writingOut = std::to_string(SYS_write) + " 0x1 ";
+        return waitForThreads([&](const auto& threads) {
+            for (const auto& [state, syscall] : threads) {
+                if (state == "S" && syscall.rfind(writingOut, 0) == 0) return true;
+            }
+            return false;
+        });
+    }
+
+    // Whether none of its threads runs or waits to run (each sleeps until something wakes it,
+    // or it has ended): what it does next waits for something outside it.
+    bool waitUntilAtRest() {
+        return waitForThreads([](const auto& threads) {
+            for (const auto& thread : threads) {
+                if (thread.first != "S" && thread.first != "Z") return false;
+            }
+            return true;
+        });
+    }
+
     // Sends SIGTERM and returns the exit status.
     int terminate() { return servertest::terminateAndWait(_pid); }
 
@@ -503,11 +555,22 @@ TEST(ServerProgram, StopWritesTheLineOfEveryAnsweredRequest) {
             }
         });
     }
+    // Its output is not read meanwhile: once the pipe is full, the lines wait in the server for
+    // their writer, so those answered last are written at the stop or not at all, however slow
+    // the machine is.
+    // Its output is not read meanwhile. Once its log's writer is held up by the full pipe, the
+    // lines of the requests answered after that wait in the server: they are written at the
+    // stop or never, however slow the machine is.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (answered < 2000 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(program.waitUntilHeldUpByItsOutput()) << "its output never filled the pipe";
+    const int heldUp = answered;
+    while (answered < heldUp + 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     program.signal(SIGTERM);
-    Ending ending = program.waitForExit();
     for (std::thread& t : clients) t.join();
+    // Stopped but for writing its log, which waits for this reader.
+    EXPECT_TRUE(program.waitUntilAtRest()) << "the program did not come to rest after SIGTERM";
+    Ending ending = program.waitForExit();
     EXPECT_TRUE(ending.exited && ending.status == 0) << ending.told();
     std::size_t missing = 0, total = 0;
     for (const auto& client : paths) {
