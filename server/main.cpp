@@ -48,6 +48,18 @@ int main(int argc, char** argv) {
         return 1;
     };
     try {
+        // The address first: a start refused for it must leave the database as it was, and
+        // opening a store already changes it (a log left by a kill is copied in, the journal
+        // mode switched).
+        auto cannotListen = [&options](const std::string& why) {
+            return std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
+                                      why);
+        };
+        std::string listenError;
+        const int listening = gameserver::listenOn(options.host, options.port, listenError);
+        if (listening < 0) throw cannotListen(listenError);
+        gameserver::ServerSettings settings;
+        settings.listenFd = listening;
         if (sqlite) {
             // Before anything is made or opened: SQLite would open a file it may not write for
             // reading only.
@@ -62,7 +74,6 @@ int main(int argc, char** argv) {
             store = std::make_unique<gameserver::PostgresPlayerStore>(options.databasePath,
                                                                      std::min(options.threads, 32));
         }
-        gameserver::ServerSettings settings;
         settings.host = options.host;
         settings.port = options.port;
         settings.threads = options.threads;
@@ -73,10 +84,7 @@ int main(int argc, char** argv) {
         settings.logFd = STDOUT_FILENO;
         gameserver::GameServer server(*store, settings);
         int port = server.start();
-        if (port < 0) {
-            throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
-                                     server.startError());
-        }
+        if (port < 0) throw cannotListen(server.startError());
         std::printf("listening on %s:%d (database %s, maintenance file %s)\n", options.host.c_str(), port,
                     gameserver::withoutPassword(options.databasePath).c_str(), settings.maintenanceFile.c_str());
         std::fflush(stdout);

@@ -73,15 +73,44 @@ def taps(seconds):
 
 
 def stop(process):
-    """Ends a process we started, if it still runs, and reaps it."""
-    if process is None or process.poll() is not None:
+    """Ends a process we started, if it still runs, and reaps it, within seconds whatever state
+    its Popen is in: this works on the process id alone, since a Popen.poll() cut short by an
+    exception can leave the Popen's lock held, and its wait() would then block for ever."""
+    if process is None or process.returncode is not None:
         return
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    for sig, seconds in ((signal.SIGTERM, 10), (signal.SIGKILL, 10)):
+        try:
+            os.kill(process.pid, sig)
+        except ProcessLookupError:
+            pass  # gone already; reaped below, or by the Popen itself
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                pid, status = os.waitpid(process.pid, os.WNOHANG)
+            except ChildProcessError:
+                return  # reaped already
+            if pid:
+                process.returncode = os.waitstatus_to_exitcode(status)
+                return
+            time.sleep(0.02)
+
+
+class Stopped(Exception):
+    """Ctrl-C or SIGTERM, raised where the run looks for it."""
+
+
+stop_signal = []
+
+
+def on_stop_signal(signum, _frame):
+    # Only noted: an exception raised from a handler could cut any call short, a Popen's
+    # poll() among them. The run looks for it at every step that can take long.
+    stop_signal.append(signum)
+
+
+def check_stop_signal():
+    if stop_signal:
+        raise Stopped()
 
 
 def log_tail(path, lines=20):
@@ -97,8 +126,9 @@ def log_tail(path, lines=20):
 def main():
     subprocess.run(["cmake", "--build", BUILD, "-j", str(os.cpu_count()), "--target", "desktop_game",
                     "game_server", "game_resources"], check=True, stdout=subprocess.DEVNULL)
-    # SIGTERM ends the run as Ctrl-C does, through the clean-up below.
-    signal.signal(signal.SIGTERM, lambda signum, _frame: sys.exit(128 + signum))
+    # Ctrl-C and SIGTERM end the run through the clean-up below.
+    signal.signal(signal.SIGINT, on_stop_signal)
+    signal.signal(signal.SIGTERM, on_stop_signal)
     work = tempfile.mkdtemp(prefix="hours_rss-")
     server = game = None
     try:
@@ -116,11 +146,13 @@ def main():
             if found:
                 port = found.group(1)
                 break
+            check_stop_signal()
             time.sleep(0.1)
         if not port:
             sys.exit("hours_rss: the game server did not start")
         # Registered through the server, so that the game finds its id there.
-        out = subprocess.run(["curl", "-s", "-d", "uuid=6d656d6f-7279-4a72-a56e-686f75727331&version=1.0&os=Android&lang=ja",
+        check_stop_signal()
+        out = subprocess.run(["curl", "-s", "--max-time", "10", "-d", "uuid=6d656d6f-7279-4a72-a56e-686f75727331&version=1.0&os=Android&lang=ja",
                               f"http://127.0.0.1:{port}/api/create_player.php"], capture_output=True, text=True)
         try:
             player_id = int(out.stdout.strip())
@@ -147,6 +179,7 @@ def main():
         game_time = 0.0
         tap_time = re.compile(r"^tap: .* at ([0-9.]+) s$")
         while game.poll() is None:
+            check_stop_signal()
             for line in reader.readlines():
                 found = tap_time.match(line.strip())
                 if found:
@@ -190,13 +223,15 @@ def main():
         ok = max(peak) < LIMIT_MIB * 1024 and at_end[-1] - at_end[0] <= GROWTH_MIB * 1024
         print("within the limits" if ok else "OVER THE LIMITS")
         return 0 if ok else 1
+    except Stopped:
+        return 128 + stop_signal[0]
     finally:
-        # A second Ctrl-C must not cut the clean-up short.
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        stop(game)
-        stop(server)
-        shutil.rmtree(work, ignore_errors=True)
+        # A further signal is only noted, so nothing cuts the clean-up short.
+        try:
+            stop(game)
+        finally:
+            stop(server)
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

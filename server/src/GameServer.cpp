@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <unistd.h>
 
@@ -223,6 +224,9 @@ struct GameServer::Impl {
 
     Impl(PlayerStore& s, ServerSettings options)
         : store(s), settings(std::move(options)), maintenance(settings.maintenance) {}
+    ~Impl() {
+        if (settings.listenFd >= 0) ::close(settings.listenFd);  // never started
+    }
 
     bool inMaintenance() const { return maintenance.load(std::memory_order_relaxed) || maintenanceFlagFile.load(std::memory_order_relaxed); }
 
@@ -827,27 +831,21 @@ int GameServer::start() {
     impl.acceptRetry.emplace(first);
     impl.maintenancePoll.emplace(first);
 
+    int fd = impl.settings.listenFd;
+    impl.settings.listenFd = -1;
+    if (fd < 0) fd = listenOn(impl.settings.host, impl.settings.port, impl.startError);
+    if (fd < 0) return -1;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
     error_code ec;
-    tcp::resolver::results_type endpoints;
-    {
-        tcp::resolver resolver(first);
-        endpoints = resolver.resolve(impl.settings.host, std::to_string(impl.settings.port),
-                                     tcp::resolver::passive | tcp::resolver::numeric_service, ec);
-    }
-    if (!ec && endpoints.empty()) ec = net::error::host_not_found;
-    if (!ec) {
-        tcp::endpoint endpoint = endpoints.begin()->endpoint();
-        impl.acceptor->open(endpoint.protocol(), ec);
-        // SO_REUSEADDR but not SO_REUSEPORT: a second server on a busy port must fail to bind
-        // rather than share its connections.
-        if (!ec) impl.acceptor->set_option(net::socket_base::reuse_address(true), ec);
-        if (!ec) impl.acceptor->bind(endpoint, ec);
-        if (!ec) impl.acceptor->listen(kListenBacklog, ec);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ec = error_code(errno, boost::system::system_category());
+    } else {
+        impl.acceptor->assign(address.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), fd, ec);
     }
     if (ec) {
         impl.startError = ec.message();
-        error_code ignored;
-        impl.acceptor->close(ignored);
+        ::close(fd);
         return -1;
     }
     const int port = impl.acceptor->local_endpoint(ec).port();
@@ -861,6 +859,34 @@ int GameServer::start() {
 }
 
 const std::string& GameServer::startError() const { return _impl->startError; }
+
+int listenOn(const std::string& host, int port, std::string& error) {
+    net::io_context ioc{1};
+    error_code ec;
+    tcp::resolver::results_type endpoints;
+    {
+        tcp::resolver resolver(ioc);
+        endpoints = resolver.resolve(host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service,
+                                     ec);
+    }
+    if (!ec && endpoints.empty()) ec = net::error::host_not_found;
+    tcp::acceptor acceptor(ioc);
+    if (!ec) {
+        tcp::endpoint endpoint = endpoints.begin()->endpoint();
+        acceptor.open(endpoint.protocol(), ec);
+        // SO_REUSEADDR but not SO_REUSEPORT: a second server on a busy port must fail to bind
+        // rather than share its connections.
+        if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor.bind(endpoint, ec);
+        if (!ec) acceptor.listen(kListenBacklog, ec);
+    }
+    if (!ec) {
+        const int fd = acceptor.release(ec);
+        if (!ec) return fd;
+    }
+    error = ec.message();
+    return -1;
+}
 
 void GameServer::stop() {
     Impl& impl = *_impl;

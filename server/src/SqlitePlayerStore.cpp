@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <condition_variable>
@@ -27,6 +28,24 @@ const char* const kSchema =
     " os TEXT NOT NULL,"
     " lang TEXT NOT NULL,"
     " registered_at INTEGER NOT NULL)";
+
+// The columns of the table above, by which a table players of another program is told apart.
+const char* const kColumns[] = {"id", "uuid", "version", "os", "lang", "registered_at"};
+
+// Refuses, before anything in the file is changed, a table players that some other program
+// made: its rows are not players of the game's.
+void checkPlayersTable(SQLite::Database& db, const std::string& path) {
+    std::vector<std::string> columns;
+    SQLite::Statement info(db, "SELECT name FROM pragma_table_info('players')");
+    while (info.executeStep()) columns.push_back(info.getColumn(0).getString());
+    if (columns.empty()) return;  // none yet: the store makes it
+    for (const char* column : kColumns) {
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+            throw StoreError("cannot use the player database " + path +
+                             ": its table players is not the game server's (it has no column " + column + ")");
+        }
+    }
+}
 
 // A batch never grows past this, so one slow commit cannot hold an unbounded crowd.
 constexpr std::size_t kMaxBatch = 256;
@@ -157,6 +176,7 @@ struct SqlitePlayerStore::Impl {
 
     static SQLite::Database open(const std::string& path, int busyTimeoutMs) {
         SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyTimeoutMs);
+        checkPlayersTable(db, path);
         std::string mode = db.execAndGet("PRAGMA journal_mode = WAL").getString();
         if (mode != "wal") throw StoreError("the database refuses WAL mode (journal mode " + mode + ")");
         // A reply promises that the id survives, so every commit reaches the disk.

@@ -9,12 +9,14 @@ Each script runs from a copy in a scratch tree whose build folder holds the real
 stand-ins for what the case must not start: a `cmake` that only notes its arguments, a
 `scripts/setup` that does nothing, a game server that notes its start.
 """
+import importlib.util
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -114,7 +116,8 @@ class PlayScriptTest(ScratchTree):
         self.assertIn("--headless too, needs a game server", r.stdout)
 
     def test_jobs_sets_how_many_jobs_the_build_runs(self):
-        cases = [({"JOBS": "3"}, "-j 3"), ({"JOBS": ""}, f"-j {os.cpu_count()}"), ({}, f"-j {os.cpu_count()}")]
+        cases = [({"JOBS": "3"}, "-j 3"), ({"JOBS": "007"}, "-j 7"), ({"JOBS": ""}, f"-j {os.cpu_count()}"),
+                 ({}, f"-j {os.cpu_count()}")]
         for env, expected in cases:
             with self.subTest(env=env):
                 if os.path.exists(self.cmake_log):
@@ -127,7 +130,7 @@ class PlayScriptTest(ScratchTree):
 class JobsTest(ScratchTree):
     def test_a_bad_jobs_stops_either_script_before_it_does_anything(self):
         for script in ("play", "test"):
-            for jobs in ("0", "-2", "abc", "2x", "1.5", " 4"):
+            for jobs in ("0", "00", "-2", "abc", "2x", "1.5", " 4"):
                 with self.subTest(script=script, jobs=jobs):
                     r = self.run_script(script, [], JOBS=jobs)
                     self.assertEqual(r.returncode, 2, r.stdout + r.stderr)
@@ -135,6 +138,36 @@ class JobsTest(ScratchTree):
                                                f"(how many jobs run at once), not '{jobs}'\n")
                     self.assertIsNone(read(self.setup_log), "setup ran")
                     self.assertIsNone(read(self.cmake_log), "cmake ran")
+
+
+class TestScriptJobsTest(ScratchTree):
+    """scripts/test with stand-ins for cmake and ctest: it builds and tests nothing, but each
+    call says how many jobs it was given."""
+
+    def setUp(self):
+        super().setUp()
+        self.ctest_log = os.path.join(self.tmp, "ctest.log")
+        write_program(os.path.join(self.bin, "ctest"), f'echo "$*" >> "{self.ctest_log}"\n')
+        # The stand-in cmake makes no build folder; the script tests in the two it builds whole.
+        for build in ("build", "build-san"):
+            os.makedirs(os.path.join(self.root, build))
+
+    def test_jobs_sets_how_many_jobs_every_build_and_test_run_takes(self):
+        cases = [({"JOBS": "3"}, 3), ({"JOBS": "007"}, 7), ({"JOBS": ""}, os.cpu_count()), ({}, os.cpu_count())]
+        for env, jobs in cases:
+            with self.subTest(env=env):
+                for log in (self.cmake_log, self.ctest_log):
+                    if os.path.exists(log):
+                        os.remove(log)
+                r = self.run_script("test", [], **env)
+                builds = [line for line in (read(self.cmake_log) or "").splitlines() if line.startswith("--build")]
+                tests = (read(self.ctest_log) or "").splitlines()
+                # The normal build, the sanitizers', ThreadSanitizer's and the fuzz targets'; the
+                # first two are tested.
+                self.assertEqual(len(builds), 4, r.stdout + r.stderr)
+                self.assertEqual(len(tests), 2, r.stdout + r.stderr)
+                for line in builds + tests:
+                    self.assertIn(f" -j {jobs} ", f" {line} ", line)
 
 
 class HoursRssTest(ScratchTree):
@@ -224,6 +257,30 @@ class HoursRssTest(ScratchTree):
         self.assertIn("the game ended with 3", err)
         self.assertIn("the stand-in game gives up", err)
         self.assert_cleaned_up(pid)
+
+    def test_stopping_a_process_ends_whatever_state_its_popen_is_in(self):
+        # A Popen whose lock is held, as when an exception cut its poll() short: its own wait()
+        # would block for ever.
+        argv, sys.argv = sys.argv, ["hours_rss.py"]
+        try:
+            spec = importlib.util.spec_from_file_location(
+                "hours_rss", os.path.join(SOURCE_DIR, "bench", "memory", "hours_rss.py"))
+            hours_rss = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(hours_rss)
+        finally:
+            sys.argv = argv
+        process = subprocess.Popen(["sleep", "60"])
+        self.addCleanup(lambda: self.alive(process.pid) and os.kill(process.pid, signal.SIGKILL))
+        if not hasattr(process, "_waitpid_lock"):
+            self.skipTest("this Python's Popen has no lock of its own")
+        self.assertTrue(process._waitpid_lock.acquire(blocking=False))
+        stopping = threading.Thread(target=hours_rss.stop, args=(process,), daemon=True)
+        stopping.start()
+        stopping.join(timeout=30)
+        self.assertFalse(stopping.is_alive(), "stop() still waits")
+        self.assertFalse(self.alive(process.pid), "the process still runs")
+        with self.assertRaises(ChildProcessError, msg="the process was not reaped"):
+            os.waitpid(process.pid, os.WNOHANG)
 
 
 if __name__ == "__main__":

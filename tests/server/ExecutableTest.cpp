@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "gameserver/GameServer.h"
 #include "gameserver/SqlitePlayerStore.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +27,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -105,6 +112,57 @@ public:
     void signal(int number) {
         if (_pid > 0) ::kill(_pid, number);
     }
+
+    // Waits until `wanted` accepts its threads (the state in each one's stat line in /proc, and
+    // its syscall line) twice in a row, with the same threads. False when that does not come
+    // within seconds.
+    bool waitForThreads(const std::function<bool(const std::vector<std::pair<std::string, std::string>>&)>& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::set<std::string> before;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<std::pair<std::string, std::string>> threads;
+            std::set<std::string> ids;
+            std::error_code ec;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(_pid) + "/task", ec)) {
+                std::string stat, syscall;
+                std::getline(std::ifstream(task.path() / "stat"), stat);
+                std::getline(std::ifstream(task.path() / "syscall"), syscall);
+                // The state follows the name in parentheses.
+                const std::size_t end = stat.rfind(')');
+                threads.emplace_back(end == std::string::npos ? "" : stat.substr(end + 2, 1), syscall);
+                ids.insert(task.path().filename());
+            }
+            if (ec || ids.empty()) return false;
+            const bool now = wanted(threads);
+            if (now && ids == before) return true;
+            before = now ? ids : std::set<std::string>{};
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Whether a thread of it sleeps in a write to its standard output: its output is not read.
+    bool waitUntilHeldUpByItsOutput() {
+        const std::string writingOut = std::to_string(SYS_write) + " 0x1 ";
+        return waitForThreads([&](const auto& threads) {
+            for (const auto& [state, syscall] : threads) {
+                if (state == "S" && syscall.rfind(writingOut, 0) == 0) return true;
+            }
+            return false;
+        });
+    }
+
+    // Whether none of its threads runs or waits to run (each sleeps until something wakes it,
+    // or it has ended): what it does next waits for something outside it.
+    bool waitUntilAtRest() {
+        return waitForThreads([](const auto& threads) {
+            for (const auto& thread : threads) {
+                if (thread.first != "S" && thread.first != "Z") return false;
+            }
+            return true;
+        });
+    }
+
     // Sends SIGTERM and returns the exit status.
     int terminate() { return servertest::terminateAndWait(_pid); }
 
@@ -178,6 +236,12 @@ std::set<std::string> filesIn(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
     return names;
+}
+
+// The bytes of a file.
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(ServerProgram, ServesCurlAndStopsOnSigterm) {
@@ -288,6 +352,74 @@ TEST(ServerProgram, SaysWhyItCannotListen) {
     }
 }
 
+// A start refused for its address leaves the files already there as they were: a log and an
+// index left by a kill are not copied into the database or removed, an older journal mode is
+// not switched to WAL.
+TEST(ServerProgram, ARefusedStartLeavesTheDatabaseAsItWas) {
+    testing_support::TempDir dir;
+    std::string busyError;
+    const int busy = gameserver::listenOn("127.0.0.1", 0, busyError);
+    ASSERT_GE(busy, 0) << busyError;
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(busy, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    struct Refusal {
+        std::string host, port;
+    };
+    std::vector<Refusal> refusals = {{"127.0.0.1", std::to_string(ntohs(bound.sin_port))}, {"nohost.invalid", "0"}};
+    int unprivilegedFrom = 1024;
+    std::ifstream("/proc/sys/net/ipv4/ip_unprivileged_port_start") >> unprivilegedFrom;
+    if (unprivilegedFrom > 1) refusals.push_back({"127.0.0.1", "1"});
+
+    // As root the server runs as nobody (for port 1): the files are nobody's, so that it may
+    // write them as a server that got its address would.
+    const bool root = ::geteuid() == 0;
+    const std::string db = dir.file("players.sqlite");
+    const std::string made = dir.file("made/players.sqlite");
+    const std::pair<const char*, std::function<void()>> databases[] = {
+        {"log and index left by a kill",
+         [&] {
+             // Copied while a store has them open, as a kill leaves them.
+             std::filesystem::create_directory(dir.file("made"));
+             gameserver::SqlitePlayerStore store(made);
+             store.registerPlayer({"6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c", "1.0.0", "Android", "ja", 1700000000});
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 std::filesystem::copy_file(made + suffix, db + suffix);
+             }
+         }},
+        {"older journal mode",
+         [&] {
+             { gameserver::SqlitePlayerStore store(db); }
+             SQLite::Database(db, SQLite::OPEN_READWRITE).exec("PRAGMA journal_mode = DELETE");
+         }},
+    };
+    for (const auto& [name, makeDatabase] : databases) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        makeDatabase();
+        std::filesystem::remove_all(dir.file("made"));
+        if (root) {
+            ::chmod(dir.path().c_str(), 0777);
+            for (const std::string& file : filesIn(dir.path())) ASSERT_EQ(::chown(dir.file(file).c_str(), 65534, 65534), 0);
+        }
+        std::map<std::string, std::string> before;
+        for (const std::string& file : filesIn(dir.path())) before[file] = fileBytes(dir.file(file));
+        ASSERT_GE(before.size(), name == std::string("older journal mode") ? 1u : 3u);
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(std::string(name) + ", " + r.host + ":" + r.port);
+            Ending ending = runToEnd({"--host", r.host, "--port", r.port, "--db", db}, true);
+            EXPECT_TRUE(ending.exited && ending.status == 1) << ending.told();
+            EXPECT_NE(ending.err.find("cannot listen on " + r.host + ":" + r.port + ": "), std::string::npos)
+                << ending.told();
+            std::map<std::string, std::string> after;
+            for (const std::string& file : filesIn(dir.path())) after[file] = fileBytes(dir.file(file));
+            EXPECT_EQ(after.size(), before.size());
+            for (const auto& [file, bytes] : before) EXPECT_TRUE(after[file] == bytes) << file << " was changed";
+        }
+    }
+    ::close(busy);
+}
+
 // A database the server may not write is refused before anything is made beside it, so that
 // once the modes are mended the next start serves it.
 TEST(ServerProgram, RefusesADatabaseItCannotWriteUntilItMay) {
@@ -363,12 +495,23 @@ TEST(ServerProgram, OneProcessPerSqliteFile) {
     std::string banner;
     const int port = first.listeningPort(banner);
     ASSERT_GT(port, 0) << banner;
-    Ending second = runToEnd({"--port", "0", "--db", db});
-    EXPECT_TRUE(second.exited && second.status == 1) << second.told();
-    EXPECT_NE(second.err.find("the player database " + db + " is in use by another game_server process"),
-              std::string::npos)
-        << second.told();
-    EXPECT_EQ(second.out.find("listening on"), std::string::npos) << second.told();
+    for (bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "while the first one writes" : "while the first one waits");
+        // The first one in the middle of a commit holds SQLite's write lock: the second one is
+        // still turned away at once, by the lock it takes before it opens the store.
+        std::optional<SQLite::Database> writer;
+        std::optional<SQLite::Transaction> commit;
+        if (writing) {
+            writer.emplace(db, SQLite::OPEN_READWRITE);
+            commit.emplace(*writer, SQLite::TransactionBehavior::IMMEDIATE);
+        }
+        Ending second = runToEnd({"--port", "0", "--db", db});
+        EXPECT_TRUE(second.exited && second.status == 1) << second.told();
+        EXPECT_NE(second.err.find("the player database " + db + " is in use by another game_server process"),
+                  std::string::npos)
+            << second.told();
+        EXPECT_EQ(second.out.find("listening on"), std::string::npos) << second.told();
+    }
     // The refused one took nothing of the first one's.
     httplib::Client http("127.0.0.1", port);
     auto registered = http.Post("/api/create_player.php", "uuid=6b0e2a4c-8d1f-4e3a-9b5c-7d9e1f3a5b7c&version=1&os=A&lang=ja",
@@ -412,11 +555,22 @@ TEST(ServerProgram, StopWritesTheLineOfEveryAnsweredRequest) {
             }
         });
     }
+    // Its output is not read meanwhile: once the pipe is full, the lines wait in the server for
+    // their writer, so those answered last are written at the stop or not at all, however slow
+    // the machine is.
+    // Its output is not read meanwhile. Once its log's writer is held up by the full pipe, the
+    // lines of the requests answered after that wait in the server: they are written at the
+    // stop or never, however slow the machine is.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (answered < 2000 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(program.waitUntilHeldUpByItsOutput()) << "its output never filled the pipe";
+    const int heldUp = answered;
+    while (answered < heldUp + 200 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     program.signal(SIGTERM);
-    Ending ending = program.waitForExit();
     for (std::thread& t : clients) t.join();
+    // Stopped but for writing its log, which waits for this reader.
+    EXPECT_TRUE(program.waitUntilAtRest()) << "the program did not come to rest after SIGTERM";
+    Ending ending = program.waitForExit();
     EXPECT_TRUE(ending.exited && ending.status == 0) << ending.told();
     std::size_t missing = 0, total = 0;
     for (const auto& client : paths) {

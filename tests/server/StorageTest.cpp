@@ -10,7 +10,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -261,6 +267,112 @@ TEST(Storage, UnusableDatabaseFailsAtOpen) {
         std::string message = e.what();
         EXPECT_NE(message.find("postgresql://game:***@127.0.0.1:1/players"), std::string::npos) << message;
         EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    }
+}
+
+// A store opened in the process makes sure it can write the file, as the program does before
+// it opens one: SQLite would open the file for reading only, fail at the first player and
+// leave a log and an index beside it that a later start could not write either.
+TEST(Storage, AStoreRefusesADatabaseItCannotWrite) {
+    testing_support::TempDir dir;
+    const std::string db = dir.file("players.sqlite");
+    const std::string folder = dir.path().substr(0, dir.path().size() - 1);
+    struct Case {
+        const char* name;
+        mode_t file, folderMode;
+        const char* leftover;  // a file beside it with the mode 0444, or null
+        bool newerWriter;      // the file says a newer SQLite wrote it, which older ones only read
+        std::string reason;    // after "cannot write the player database DB: "
+    };
+    const Case cases[] = {
+        {"read-only file", 0444, 0777, nullptr, false, "Permission denied"},
+        {"read-only folder", 0644, 0555, nullptr, false, "its folder " + folder + ": Permission denied"},
+        {"read-only log left by an earlier start", 0644, 0777, "-wal", false, db + "-wal: Permission denied"},
+        {"file for reading only", 0644, 0777, nullptr, true, "attempt to write a readonly database"},
+    };
+    // Permissions do not stop root's writes: then each case runs in a child (the test program
+    // started again for this test alone) that has become the user nobody, whose files they are.
+    const bool root = ::geteuid() == 0;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        { gameserver::SqlitePlayerStore made(db); }
+        if (c.newerWriter) {
+            std::fstream header(db, std::ios::in | std::ios::out | std::ios::binary);
+            header.seekp(18);  // the file format's write version
+            header.put(3);
+        }
+        std::vector<std::string> owned{db};
+        if (c.leftover) {
+            owned.push_back(db + c.leftover);
+            std::ofstream(owned.back()).close();
+            ASSERT_EQ(::chmod(owned.back().c_str(), 0444), 0);
+        }
+        ASSERT_EQ(::chmod(db.c_str(), c.file), 0);
+        for (const std::string& file : owned) ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+        auto namesIn = [&dir] {
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+            return names;
+        };
+        const std::set<std::string> names = namesIn();
+        const std::string expected = "cannot write the player database " + db + ": " + c.reason;
+        EXPECT_EXIT(
+            {
+                if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                             ::setresuid(65534, 65534, 65534) != 0)) {
+                    std::perror("cannot become the user nobody");
+                    _exit(2);
+                }
+                // The child's own folder (it made the files again): its verdict is its status.
+                std::string told = "opened";
+                try {
+                    gameserver::SqlitePlayerStore store(db);
+                } catch (const gameserver::StoreError& e) {
+                    told = e.what();
+                }
+                const bool nothingMade = namesIn() == names;
+                if (!nothingMade) std::fprintf(stderr, "a file was made beside the database\n");
+                if (told != expected) std::fprintf(stderr, "told: %s\n", told.c_str());
+                std::fflush(stderr);
+                _exit(nothingMade && told == expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << "refused otherwise (the child's words are above)";
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+}
+
+// A file whose table players some other program made is not taken for the game server's.
+TEST(Storage, APlayersTableOfAnotherProgramIsRefusedByName) {
+    testing_support::TempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT)", "uuid"},
+        {"CREATE TABLE players (id INTEGER PRIMARY KEY, uuid TEXT, os TEXT, lang TEXT, registered_at INTEGER)",
+         "version"},
+    };
+    for (const auto& [schema, missing] : cases) {
+        SCOPED_TRACE(schema);
+        const std::string db = dir.file(std::string(missing) + ".sqlite");
+        SQLite::Database(db, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE).exec(schema);
+        std::ifstream in(db, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        try {
+            gameserver::SqlitePlayerStore store(db);
+            ADD_FAILURE() << "opened";
+        } catch (const gameserver::StoreError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot use the player database " + db +
+                                                 ": its table players is not the game server's (it has no column " +
+                                                 missing + ")");
+        }
+        std::ifstream again(db, std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) == before)
+            << "the file was changed";
+        EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
     }
 }
 

@@ -15,6 +15,9 @@ namespace gameserver {
 struct ServerSettings {
     std::string host = "127.0.0.1";
     int port = 8720;   // 0 picks a free port
+    // A socket already listening (listenOn), which start() takes over instead of binding
+    // host and port itself. -1: none.
+    int listenFd = -1;
     // Registrations handed to the store at once; the store may block (a disk sync, a round
     // trip to the database), so these run beside the connections, not on them.
     int threads = 128;
@@ -47,8 +50,9 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
-    // Binds and serves on threads of its own; returns the bound port once connections are
-    // accepted, or -1 when the address cannot be bound (startError() says why). Call once.
+    // Binds (or takes settings.listenFd) and serves on threads of its own; returns the bound
+    // port once connections are accepted, or -1 when the address cannot be bound (startError()
+    // says why). Call once.
     int start();
     // Why start() could not listen ("Address already in use", ...); empty after a good start.
     const std::string& startError() const;
@@ -64,6 +68,11 @@ public:
 private:
     std::shared_ptr<Impl> _impl;
 };
+
+// Binds host:port and listens, so that a program can hold its address before it opens its
+// store: a start refused for its address has then touched nothing. Returns the socket for
+// ServerSettings::listenFd, or -1 with the reason in `error` ("Address already in use", ...).
+int listenOn(const std::string& host, int port, std::string& error);
 
 // Raises this process's limit of open files to its hard limit, so that the server can hold as
 // many connections as the system allows. Returns the limit now in force.
