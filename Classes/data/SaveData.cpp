@@ -211,9 +211,11 @@ void SaveData::beginScope() {
         ++_scope->depth;
         return;
     }
-    _scope = std::make_unique<Scope>();
     keptBelongToAnotherFile();
-    if (_kept && !writeKeptSaves()) {
+    // Never past kept saves: the file takes them first, or the scope joins them.
+    const bool joinsKept = _kept && !writeKeptSaves();
+    _scope = std::make_unique<Scope>();
+    if (joinsKept) {
         _kept->begin();
         _scope->where = Scope::KEPT;
         return;

@@ -190,6 +190,27 @@ TEST_F(KeptSavesReadTest, ACauseGoneDuringAScopeLeavesNoPartOfIt) {
     }
 }
 
+// A save once the file is free again, before any frame retried: the kept saves go first, then
+// the save itself, alone or as a scope, on the file.
+TEST_F(KeptSavesReadTest, TheFirstSaveOnceTheFileIsFreeWritesTheKeptSavesFirst) {
+    for (const bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "scope" : "alone");
+        makeDatabases();
+        {
+            HeldLock lock(HeldLock::WRITER);
+            EXPECT_TRUE(take());
+        }
+        if (scoped) {
+            const Qel::SaveDataTransaction scope;
+            EXPECT_TRUE(writeCount(3));
+        } else {
+            EXPECT_TRUE(writeCount(3));
+        }
+        EXPECT_FALSE(save().hasKeptSaves());
+        EXPECT_EQ(saved(), "3/5/0");
+    }
+}
+
 // The owner's end is the file's last chance: what it takes then is written whole.
 TEST_F(KeptSavesReadTest, TheSavesEndWritesWhatTheFileTakesThen) {
     auto owner = std::make_unique<Qel::SaveData>();
