@@ -211,6 +211,28 @@ TEST_F(KeptSavesReadTest, TheFirstSaveOnceTheFileIsFreeWritesTheKeptSavesFirst) 
     }
 }
 
+// A disk that fills in the middle of a scope on the file, at its first change: that write and
+// every later one of the scope are kept with it, whole.
+TEST_F(KeptSavesReadTest, AScopeRefusedInTheMiddleIsKeptWhole) {
+    LogCapture log;
+    {
+        testing_support::VfsShim full;
+        {
+            const Qel::SaveDataTransaction scope;
+            full.failEveryWrite(SQLITE_FULL);
+            EXPECT_TRUE(take());
+            EXPECT_TRUE(writeCount(2));
+        }
+        EXPECT_TRUE(save().hasKeptSaves());
+        EXPECT_EQ(saved(), "0/0/1");
+        EXPECT_EQ(seen(), "2/5/0");
+    }
+    EXPECT_TRUE(save().writeKeptSaves());
+    EXPECT_EQ(saved(), "2/5/0");
+    EXPECT_EQ(log.count(KEPT), 1) << joined(log);
+    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+}
+
 // The owner's end is the file's last chance: what it takes then is written whole.
 TEST_F(KeptSavesReadTest, TheSavesEndWritesWhatTheFileTakesThen) {
     auto owner = std::make_unique<Qel::SaveData>();

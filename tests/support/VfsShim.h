@@ -61,6 +61,11 @@ public:
         _failWith = code;
         _failAfter = after;
     }
+    // The same for the journals too: the first change of a transaction fails, not its commit.
+    void failEveryWrite(int code) {
+        failDatabaseWrites(code);
+        _failJournals = true;
+    }
 
     // Runs `action` in a child process that dies at its n-th write (with 0, at none),
     // silently. Returns the child's exit code (0 when the action ran to its end,
@@ -134,7 +139,10 @@ private:
     }
     static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
         VfsShim* self = active();
-        if (self->_failWith != SQLITE_OK && self->_paths.count(file) && self->_failAfter-- <= 0) return self->_failWith;
+        if (self->_failWith != SQLITE_OK && (self->_failJournals || self->_paths.count(file)) &&
+            self->_failAfter-- <= 0) {
+            return self->_failWith;
+        }
         self->aboutToWrite();
         return realOf(file)->xWrite(file, data, amount, offset);
     }
@@ -167,6 +175,7 @@ private:
     int _dieAt = -1;
     int _failWith = SQLITE_OK;
     int _failAfter = 0;
+    bool _failJournals = false;
 };
 
 // SQLite's integrity check of the file at `path`, opened read-write as the game opens it, so
