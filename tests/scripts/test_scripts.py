@@ -263,10 +263,10 @@ class HoursRssTest(ScratchTree):
         # would block for ever.
         argv, sys.argv = sys.argv, ["hours_rss.py"]
         try:
-            spec = importlib.util.spec_from_file_location(
+            module = importlib.util.spec_from_file_location(
                 "hours_rss", os.path.join(SOURCE_DIR, "bench", "memory", "hours_rss.py"))
-            hours_rss = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(hours_rss)
+            hours_rss = importlib.util.module_from_spec(module)
+            module.loader.exec_module(hours_rss)
         finally:
             sys.argv = argv
         process = subprocess.Popen(["sleep", "60"])
