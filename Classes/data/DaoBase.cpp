@@ -1,5 +1,7 @@
 #include "DaoBase.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include "engine/Log.h"
 
 void logDaoException(const std::exception& error) {
@@ -12,4 +14,10 @@ void bindValues(SQLite::Statement& statement, const std::vector<SqlValue>& value
         std::visit([&](const auto& v) { statement.bind(index, v); }, value);
         ++index;
     }
+}
+
+int runWrite(SQLite::Database& db, const SqlWrite& write) {
+    SQLite::Statement statement(db, write.sql);
+    bindValues(statement, write.values);
+    return statement.exec();
 }

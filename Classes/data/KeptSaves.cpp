@@ -34,11 +34,10 @@ namespace {
 
 const char* const SAVE_POINT = "kept_save";
 
-void runStatement(SQLite::Database& db, const SqlWrite& write, int* changes = nullptr) {
-    SQLite::Statement statement(db, write.sql);
-    bindValues(statement, write.values);
-    const int changed = statement.exec();
-    if (changes) *changes += changed;
+int runStatements(SQLite::Database& db, const std::vector<SqlWrite>& statements) {
+    int changes = 0;
+    for (const SqlWrite& statement : statements) changes += runWrite(db, statement);
+    return changes;
 }
 
 // Copies every page of `from` into `to`, which it replaces.
@@ -137,23 +136,25 @@ void KeptSaves::begin() {
     _inSave = true;
 }
 
-int KeptSaves::apply(const RecordedWrite& write) {
+int KeptSaves::apply(const std::vector<RecordedWrite>& writes) {
     int changes = 0;
-    if (_imageWhole) {
-        // A copy of the file: what it refuses, the file would refuse too.
-        for (const SqlWrite& statement : write.statements) runStatement(*_image, statement, &changes);
-        return changes;
-    }
+    for (const RecordedWrite& write : writes) changes += apply(write);
+    return changes;
+}
+
+int KeptSaves::apply(const RecordedWrite& write) {
+    // A copy of the file: what it refuses, the file would refuse too.
+    if (_imageWhole) return runStatements(*_image, write.statements);
     try {
         // The row as the file would have it: its key, and every other column replaced below.
-        if (write.makeRow) runStatement(*_image, *write.makeRow);
-        for (const SqlWrite& statement : write.statements) runStatement(*_image, statement, &changes);
+        if (write.makeRow) runWrite(*_image, *write.makeRow);
+        const int changes = runStatements(*_image, write.statements);
         if (write.kind != RecordedWrite::REPLACE || write.makeRow) _rowsWholeInSave.insert(write.rows);
+        return changes;
     } catch (const std::exception&) {
         // An image without the file's tables cannot show the row: the file still gets it.
-        changes = 1;
+        return 1;
     }
-    return changes;
 }
 
 void KeptSaves::commit(const std::vector<RecordedWrite>& writes) {
@@ -190,8 +191,8 @@ void KeptSaves::merge(const RecordedWrite& write) {
 }
 
 void KeptSaves::run(SQLite::Database& db, const Entry& entry) {
-    if (entry.insert) runStatement(db, *entry.insert);
-    for (const SqlWrite& write : entry.latest) runStatement(db, write);
+    if (entry.insert) runWrite(db, *entry.insert);
+    runStatements(db, entry.latest);
 }
 
 void KeptSaves::writeTo(SQLite::Database& file, std::vector<std::string>& dropped) const {

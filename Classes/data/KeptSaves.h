@@ -45,8 +45,8 @@ public:
     void read(const SaveQuery& query, const StatementReader& body);
 
     void begin();
-    // One write of the save begun, on the image; the rows it changed there.
-    int apply(const RecordedWrite& write);
+    // Writes of the save begun, on the image; the rows they changed there.
+    int apply(const std::vector<RecordedWrite>& writes);
     // The save's writes join the backlog, merged by row.
     void commit(const std::vector<RecordedWrite>& writes);
     void rollback();
@@ -61,6 +61,7 @@ private:
         std::vector<SqlWrite> latest;
     };
 
+    int apply(const RecordedWrite& write);
     bool copyFile();
     void startEmpty();
     void merge(const RecordedWrite& write);

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include "DaoBase.h"
 #include "DatabaseUtils.h"
 #include "KeptSaves.h"
 #include "engine/Director.h"
@@ -21,7 +22,7 @@ namespace {
 SaveData* saveInUse = nullptr;
 const char* const RETRY_KEY = "save_data_retry";
 
-void logFailure(const std::exception& error) { engine::log("exception: %s", error.what()); }
+const char* const NOT_KEPT = "the file cannot be read and the rows read are not kept";
 
 std::unique_ptr<SQLite::Database> openFile(int busyTimeoutMs) {
     // The std::string overload maps an empty VFS name to the default VFS.
@@ -41,11 +42,7 @@ void runRead(SQLite::Database& db, const SaveQuery& query, const StatementReader
 int runWrites(SQLite::Database& db, const std::vector<RecordedWrite>& writes) {
     int changes = 0;
     for (const RecordedWrite& write : writes) {
-        for (const SqlWrite& one : write.statements) {
-            SQLite::Statement statement(db, one.sql);
-            bindValues(statement, one.values);
-            changes += statement.exec();
-        }
+        for (const SqlWrite& statement : write.statements) changes += runWrite(db, statement);
     }
     return changes;
 }
@@ -99,7 +96,7 @@ bool SaveData::readFile(const SaveQuery& query, const StatementReader& body) {
         if (isPassingRefusal(e)) {
             refusedRead(e.what());
         } else {
-            logFailure(e);
+            logDaoException(e);
         }
         return false;
     }
@@ -107,14 +104,14 @@ bool SaveData::readFile(const SaveQuery& query, const StatementReader& body) {
 
 bool SaveData::readKept(const SaveQuery& query, const StatementReader& body) {
     if (!_kept->answers(query.rows)) {
-        refusedRead("the file cannot be read and the rows read are not kept");
+        refusedRead(NOT_KEPT);
         return false;
     }
     try {
         _kept->read(query, body);
         return true;
     } catch (const std::exception& e) {
-        logFailure(e);
+        logDaoException(e);
         return false;
     }
 }
@@ -128,7 +125,7 @@ bool SaveData::readInScope(const SaveQuery& query, const StatementReader& body) 
             return true;
         }
         if (!_kept->answers(query.rows)) {
-            refusedRead("the file cannot be read and the rows read are not kept");
+            refusedRead(NOT_KEPT);
             return false;
         }
         _kept->read(query, body);
@@ -139,7 +136,7 @@ bool SaveData::readInScope(const SaveQuery& query, const StatementReader& body) 
             return false;
         }
         // The rest of the scope must not land on its own.
-        logFailure(e);
+        logDaoException(e);
         scope.failed = true;
         return false;
     }
@@ -158,9 +155,8 @@ int SaveData::save(const WriteBody& body) {
     body(writer);
     if (writer.writes().empty()) return 0;
     if (_scope) return saveInScope(writer.writes());
-    keptBelongToAnotherFile();
     // Never past kept saves: the file takes them first, or this one joins them.
-    if (_kept && !writeKeptSaves()) return keep(writer.writes(), nullptr);
+    if (_kept && !writeKeptSaves()) return keep(writer.writes());
     return saveToFile(writer.writes());
 }
 
@@ -174,33 +170,32 @@ int SaveData::saveToFile(const std::vector<RecordedWrite>& writes) {
         // Uncommitted, the transaction rolls back as the connection closes.
     } catch (const std::exception& e) {
         if (!isPassingRefusal(e)) {
-            logFailure(e);
+            logDaoException(e);
             return -1;
         }
-        return keep(writes, &e);
+        if (!_kept) startKeeping(e.what());
+        return keep(writes);
     }
 }
 
-// One save into the kept saves, whole; `cause` is the file's refusal that starts the keeping.
-int SaveData::keep(const std::vector<RecordedWrite>& writes, const std::exception* cause) {
-    if (!_kept) startKeeping(*cause);
+// One save into the kept saves, whole.
+int SaveData::keep(const std::vector<RecordedWrite>& writes) {
     try {
         _kept->begin();
-        int changes = 0;
-        for (const RecordedWrite& write : writes) changes += _kept->apply(write);
+        const int changes = _kept->apply(writes);
         _kept->commit(writes);
         return changes;
     } catch (const std::exception& e) {
         _kept->rollback();
-        logFailure(e);
+        logDaoException(e);
         return -1;
     }
 }
 
-void SaveData::startKeeping(const std::exception& cause) {
+void SaveData::startKeeping(const std::string& cause) {
     _kept = std::make_unique<KeptSaves>(DatabaseUtils::getMovedSaveDataPath());
     _retryFailureLogged = false;
-    engine::log("save data refused by the file, saves kept until it takes them: %s", cause.what());
+    engine::log("save data refused by the file, saves kept until it takes them: %s", cause.c_str());
     scheduleRetry();
 }
 
@@ -211,7 +206,6 @@ void SaveData::beginScope() {
         ++_scope->depth;
         return;
     }
-    keptBelongToAnotherFile();
     // Never past kept saves: the file takes them first, or the scope joins them.
     const bool joinsKept = _kept && !writeKeptSaves();
     _scope = std::make_unique<Scope>();
@@ -232,7 +226,7 @@ void SaveData::beginScope() {
             engine::log("save data transaction not begun, nothing saved: %s", e.what());
             return;
         }
-        startKeeping(e);
+        startKeeping(e.what());
         _kept->begin();
         _scope->where = Scope::KEPT;
     }
@@ -245,17 +239,14 @@ int SaveData::saveInScope(const std::vector<RecordedWrite>& writes) {
     // Refused once, the file takes nothing more of this scope: it is kept whole at the end.
     if (scope.where == Scope::FILE && !scope.refusal.empty()) return 1;
     try {
-        if (scope.where == Scope::FILE) return runWrites(*scope.file, writes);
-        int changes = 0;
-        for (const RecordedWrite& write : writes) changes += _kept->apply(write);
-        return changes;
+        return scope.where == Scope::FILE ? runWrites(*scope.file, writes) : _kept->apply(writes);
     } catch (const std::exception& e) {
         if (scope.where == Scope::FILE && isPassingRefusal(e)) {
             scope.refusal = e.what();
             scope.file->tryExec("ROLLBACK");
             return 1;
         }
-        logFailure(e);
+        logDaoException(e);
         scope.failed = true;
         return -1;
     }
@@ -298,8 +289,8 @@ void SaveData::endOnFile(Scope& scope) {
     }
     scope.file->tryExec("ROLLBACK");
     scope.file.reset();
-    const SQLite::Exception cause(scope.refusal);
-    keep(scope.writes, &cause);
+    if (!_kept) startKeeping(scope.refusal);
+    keep(scope.writes);
 }
 
 // The kept saves

@@ -68,10 +68,10 @@ private:
     bool readKept(const SaveQuery& query, const StatementReader& body);
     bool readInScope(const SaveQuery& query, const StatementReader& body);
     int saveToFile(const std::vector<RecordedWrite>& writes);
-    int keep(const std::vector<RecordedWrite>& writes, const std::exception* cause);
+    int keep(const std::vector<RecordedWrite>& writes);
     int saveInScope(const std::vector<RecordedWrite>& writes);
     void endOnFile(Scope& scope);
-    void startKeeping(const std::exception& cause);
+    void startKeeping(const std::string& cause);
     bool keptBelongToAnotherFile();
     void refusedRead(const std::string& cause);
     void scheduleRetry();

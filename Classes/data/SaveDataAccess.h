@@ -23,6 +23,8 @@ struct SqlWrite {
 
 // Binds the values at 1, 2, ... by their own types.
 void bindValues(SQLite::Statement& statement, const std::vector<SqlValue>& values);
+// Runs the write once on `db`; the rows it changed.
+int runWrite(SQLite::Database& db, const SqlWrite& write);
 
 namespace Qel {
 

@@ -30,7 +30,10 @@ protected:
     // One save of what `body` records, whole: the rows it changed, or -1 when it failed (logged).
     int save(const Qel::WriteBody& body) {
         Qel::SaveData* save = Qel::SaveData::inUse();
-        if (!save) return noSaveData() ? 0 : -1;
+        if (!save) {
+            noSaveData();
+            return -1;
+        }
         return save->save(body);
     }
 

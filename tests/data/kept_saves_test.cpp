@@ -18,7 +18,6 @@
 
 namespace {
 
-using data_tests::joined;
 using data_tests::LogCapture;
 using testing_support::HeldLock;
 using testing_support::Refusal;
@@ -72,9 +71,9 @@ TEST_P(KeptSavesTest, ASaveTheFileRefusesIsKeptWholeAndWrittenOnceItTakesIt) {
         frames(0.2f);
         EXPECT_FALSE(save().hasKeptSaves());
         EXPECT_EQ(saved(), "2/5/0");
-        EXPECT_EQ(log.count(KEPT), 1) << joined(log);
-        EXPECT_EQ(log.count(WRITTEN), 1) << joined(log);
-        EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+        EXPECT_EQ(log.count(KEPT), 1) << log.text();
+        EXPECT_EQ(log.count(WRITTEN), 1) << log.text();
+        EXPECT_EQ(log.count("exception: "), 0) << log.text();
 
         // The file again, as ever.
         EXPECT_TRUE(take(3, 7));
@@ -134,8 +133,8 @@ TEST_F(KeptSavesReadTest, WhatCannotBeReadIsSaidOnce) {
         EXPECT_EQ(player.get_women_power(), -1);
         EXPECT_TRUE(MeatsSaveDao().selectAll().empty());
     }
-    EXPECT_EQ(log.count("save data cannot be read now, nothing read: "), 1) << joined(log);
-    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+    EXPECT_EQ(log.count("save data cannot be read now, nothing read: "), 1) << log.text();
+    EXPECT_EQ(log.count("exception: "), 0) << log.text();
 
     // Once the player row is saved, it is kept whole and reads as kept.
     PlayerState player;
@@ -162,8 +161,8 @@ TEST_F(KeptSavesReadTest, AKeptRowTheFileRefusesForGoodIsDroppedAlone) {
     }
     EXPECT_TRUE(save().writeKeptSaves());
     EXPECT_EQ(saved(), "1/5/1");
-    EXPECT_EQ(log.count("save data: a kept row dropped: deployed_meats: grill refused"), 1) << joined(log);
-    EXPECT_EQ(log.count(WRITTEN), 1) << joined(log);
+    EXPECT_EQ(log.count("save data: a kept row dropped: deployed_meats: grill refused"), 1) << log.text();
+    EXPECT_EQ(log.count(WRITTEN), 1) << log.text();
     EXPECT_FALSE(save().hasKeptSaves());
 }
 
@@ -229,8 +228,8 @@ TEST_F(KeptSavesReadTest, AScopeRefusedInTheMiddleIsKeptWhole) {
     }
     EXPECT_TRUE(save().writeKeptSaves());
     EXPECT_EQ(saved(), "2/5/0");
-    EXPECT_EQ(log.count(KEPT), 1) << joined(log);
-    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+    EXPECT_EQ(log.count(KEPT), 1) << log.text();
+    EXPECT_EQ(log.count("exception: "), 0) << log.text();
 }
 
 // The owner's end is the file's last chance: what it takes then is written whole.

@@ -16,12 +16,6 @@ namespace data_tests {
 
 using testing_support::FixtureDatabase;
 
-inline std::string joined(const LogCapture& log) {
-    std::string text;
-    for (const std::string& line : log.lines()) text += line + "\n";
-    return text;
-}
-
 class SaveTest : public WritableDirTest {
 protected:
     void SetUp() override {

@@ -27,7 +27,6 @@ using testing_support::FixtureDatabase;
 
 const char* const ROLLED_BACK = "save data transaction rolled back: ";
 
-using data_tests::joined;
 using SaveTransactionTest = data_tests::SaveTest;
 
 TEST_F(SaveTransactionTest, CommitsEveryWriteAtItsEndAndNoneBefore) {
@@ -97,9 +96,9 @@ TEST_F(SaveTransactionTest, AFailureInsideRollsBackEverything) {
         } catch (const std::runtime_error&) {
         }
         EXPECT_EQ(saved(), "0/0/1");
-        EXPECT_EQ(log.count(ROLLED_BACK), 1) << joined(log);
-        EXPECT_EQ(log.count(std::string(ROLLED_BACK) + c.reason), 1) << joined(log);
-        EXPECT_EQ(log.count("exception: "), name == "grill write fails" ? 1 : 0) << joined(log);
+        EXPECT_EQ(log.count(ROLLED_BACK), 1) << log.text();
+        EXPECT_EQ(log.count(std::string(ROLLED_BACK) + c.reason), 1) << log.text();
+        EXPECT_EQ(log.count("exception: "), name == "grill write fails" ? 1 : 0) << log.text();
 
         // Afterwards the DAOs save on their own again.
         if (name == "grill write fails") {
@@ -138,7 +137,7 @@ TEST_F(SaveTransactionTest, NestedScopesJoinTheOuterOne) {
         PlayerStateSaveDao().update(player);
     }
     EXPECT_EQ(saved(), "2/5/0");
-    EXPECT_EQ(log.count(ROLLED_BACK), 1) << joined(log);
+    EXPECT_EQ(log.count(ROLLED_BACK), 1) << log.text();
 }
 
 // A DAO made before a scope began and used inside it joins it: its write is rolled back with
@@ -157,7 +156,7 @@ TEST_F(SaveTransactionTest, ADaoMadeBeforeAScopeJoinsIt) {
     }
     EXPECT_EQ(saved(), "0/0/1");
     EXPECT_FALSE(Qel::SaveData::inUse()->hasKeptSaves());
-    EXPECT_EQ(log.count(std::string(ROLLED_BACK) + "an exception passed"), 1) << joined(log);
+    EXPECT_EQ(log.count(std::string(ROLLED_BACK) + "an exception passed"), 1) << log.text();
 }
 
 TEST_F(SaveTransactionTest, OutsideAScopeEveryDaoSavesOnItsOwn) {
@@ -192,8 +191,8 @@ TEST_F(SaveTransactionTest, AScopeThatCannotBeginWritesNothing) {
         EXPECT_FALSE(writeCount(1));
         EXPECT_FALSE(DeployedMeatsDao().deleteAndInsert({}));
     }
-    EXPECT_EQ(log.count("save data transaction not begun, nothing saved: "), 1) << joined(log);
-    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+    EXPECT_EQ(log.count("save data transaction not begun, nothing saved: "), 1) << log.text();
+    EXPECT_EQ(log.count("exception: "), 0) << log.text();
     EXPECT_EQ(log.count(ROLLED_BACK), 0);
     EXPECT_EQ(saved(), "0/0/1");
     EXPECT_FALSE(Qel::SaveData::inUse()->hasKeptSaves());

@@ -52,12 +52,6 @@ bool wholeOn(SQLite::Database& db) {
            db.execAndGet("SELECT count(*) FROM deployed_meats").getInt64() == GRILL - eaten;
 }
 
-std::string joined(const testing_support::LogCapture& log) {
-    std::string text;
-    for (const std::string& line : log.lines()) text += line + "\n";
-    return text;
-}
-
 std::string savedNow() {
     SQLite::Database db(Qel::DatabaseUtils::getMovedSaveDataPath(), SQLite::OPEN_READWRITE, 0, "unix");
     return savedOn(db);
@@ -129,9 +123,9 @@ TEST_P(ModelLockTest, TheFileHoldsAWholeStateOnEveryFrameAndWhatTheGameShowedOnc
     EXPECT_FALSE(save().hasKeptSaves());
     EXPECT_EQ(savedNow(), shown());
     EXPECT_EQ(savedNow(), "5,70,25,100011|5|");
-    EXPECT_EQ(log.count(KEPT), 1) << joined(log);
-    EXPECT_EQ(log.count(WRITTEN), 1) << joined(log);
-    EXPECT_EQ(log.count("exception: "), 0) << joined(log);
+    EXPECT_EQ(log.count(KEPT), 1) << log.text();
+    EXPECT_EQ(log.count(WRITTEN), 1) << log.text();
+    EXPECT_EQ(log.count("exception: "), 0) << log.text();
 }
 
 // The game ends while the file refuses; at the owner's last try the cause is gone, but the

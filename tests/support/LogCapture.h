@@ -31,6 +31,12 @@ public:
         for (const auto& line : lines()) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
+    // Every line, one after another, for a failure's message.
+    std::string text() const {
+        std::string all;
+        for (const auto& line : lines()) all += line + "\n";
+        return all;
+    }
     // Whether some line holds `text` anywhere.
     bool contains(const std::string& text) const {
         for (const auto& line : lines()) {
